@@ -1,21 +1,24 @@
 # Helpers for end-to-end tests of a Windows build under Wine: the session's display, a fresh Wine
 # prefix at a given scale, and the loader that fits the executable. Sourced after session.sh.
 
-# Leaves the loader for the executable in WINE; exits 77 (skipped) where it is a 32-bit one and
-# 32-bit Wine is not installed.
+. "$(dirname "${BASH_SOURCE[0]}")/wine32_qemu.sh"
+
+# Leaves the loader for the executable in WINE, and in WINE_SETUP the one that makes the prefix
+# and its settings: 64-bit Wine for a PE32+ executable; for a 32-bit one, Debian's wine32 where
+# it runs natively, and otherwise (a kernel without 32-bit support) wine32 under QEMU.
 choose_wine() {
     local exe=$1
-    if file -b "$exe" | grep -q 'PE32+'; then
-        WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
-        [ -x "$WINE" ] || fail "wine64 is not installed"
-    else
-        # wine32 comes from the i386 architecture, whose package lists a machine may not match.
+    WINE_SETUP=$(command -v wine64 || echo /usr/lib/wine/wine64)
+    [ -x "$WINE_SETUP" ] || fail "wine64 is not installed"
+    WINE=$WINE_SETUP
+    file -b "$exe" | grep -q 'PE32+' && return
+    if [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; then
         WINE=/usr/lib/wine/wine
-        if [ ! -x "$WINE" ]; then
-            echo "SKIP: 32-bit Wine (wine32) is not installed, so $exe is checked but not run"
-            exit 77
-        fi
+        WINE_SETUP=$WINE
+        return
     fi
+    echo "32-bit Wine does not run natively here: it runs under QEMU's user mode, from $WINE32_CACHE"
+    use_wine32_under_qemu
 }
 
 # Starts the display and makes the prefix, with Wine's LogPixels at the dots per inch given.
@@ -24,17 +27,18 @@ start_wine() {
     export WINEPREFIX="$WORK_DIR/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     trap stop_wine EXIT
     start_display
-    timeout 180 "$WINE" wineboot --init >"$WORK_DIR/wine.txt" 2>&1 || fail "wineboot could not make a Wine prefix: $(tail -3 "$WORK_DIR/wine.txt")"
+    timeout 180 "$WINE_SETUP" wineboot --init >"$WORK_DIR/wine.txt" 2>&1 || fail "wineboot could not make a Wine prefix: $(tail -3 "$WORK_DIR/wine.txt")"
     # The prefix is whole once the processes wineboot started have ended and the server has
     # written the registry.
     timeout 60 wineserver -w || fail "the Wine server did not end after wineboot"
+    [ -n "${WINE32_ROOT:-}" ] && fill_syswow64
     wine_setting 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$dpi"
     wine_setting 'HKCC\Software\Fonts' LogPixels REG_DWORD "$dpi"
 }
 
 # wine_setting KEY NAME TYPE VALUE
 wine_setting() {
-    "$WINE" reg add "$1" /v "$2" /t "$3" /d "$4" /f >"$WORK_DIR/reg.txt" 2>&1 || fail "could not set $2: $(tail -3 "$WORK_DIR/reg.txt")"
+    "$WINE_SETUP" reg add "$1" /v "$2" /t "$3" /d "$4" /f >"$WORK_DIR/reg.txt" 2>&1 || fail "could not set $2: $(tail -3 "$WORK_DIR/reg.txt")"
 }
 
 # Ends the prefix's server and waits for it, so that no server outlives its deleted prefix to be
