@@ -3,9 +3,9 @@
 #include "bench/bench_field.h"
 #include "bench/plain_ttf_surface.h"
 #include "platform/display_scale.h"
+#include "platform/fonts/font_file.h"
+#include "platform/fonts/ttf_glyph_source.h"
 #include "platform/raster/raster_surface.h"
-#include "platform/sdl/font_file.h"
-#include "platform/sdl/ttf_glyph_source.h"
 #include "render/frame.h"
 
 #include <benchmark/benchmark.h>

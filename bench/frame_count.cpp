@@ -4,9 +4,9 @@
 // Usage: tavrel_frame_count DPI FRAMES
 #include "bench/bench_field.h"
 #include "platform/display_scale.h"
+#include "platform/fonts/font_file.h"
+#include "platform/fonts/ttf_glyph_source.h"
 #include "platform/raster/raster_surface.h"
-#include "platform/sdl/font_file.h"
-#include "platform/sdl/ttf_glyph_source.h"
 #include "render/frame.h"
 
 #include <cstdio>

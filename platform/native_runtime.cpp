@@ -2,8 +2,8 @@
 #include "platform/native_runtime.h"
 
 #include "platform/display_choice.h"
-#include "platform/sdl/sdl_runtime.h"
 #include "platform/wayland/wayland_runtime.h"
+#include "platform/x11/sdl_runtime.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/failure.h"
+#include "platform/posix/library_error.h"
 #include "platform/raster/pixel_buffer.h"
-#include "platform/sdl/library_error.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>

@@ -1,7 +1,7 @@
 // Connecting, binding the globals, and reading the compositor's events.
 #include "platform/wayland/connection.h"
 
-#include "platform/sdl/library_error.h"
+#include "platform/posix/library_error.h"
 
 #include <poll.h>
 

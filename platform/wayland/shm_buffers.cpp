@@ -2,7 +2,7 @@
 #include "platform/wayland/shm_buffers.h"
 
 #include "platform/failure.h"
-#include "platform/sdl/library_error.h"
+#include "platform/posix/library_error.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,7 +1,7 @@
 // The window's protocol objects and their events.
 #include "platform/wayland/toplevel.h"
 
-#include "platform/sdl/library_error.h"
+#include "platform/posix/library_error.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,9 +1,9 @@
 // The window, its event loop and the error report on Wayland.
 #include "platform/wayland/wayland_runtime.h"
 
+#include "platform/fonts/font_file.h"
+#include "platform/posix/ending_deadline.h"
 #include "platform/raster/raster_surface.h"
-#include "platform/sdl/ending_deadline.h"
-#include "platform/sdl/font_file.h"
 
 #include <array>
 #include <cstdio>

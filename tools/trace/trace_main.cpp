@@ -13,10 +13,10 @@
 // The window font and PNG files come with the SDL runtime; a build without it (WebAssembly) traces
 // with fixed cells only.
 #if defined(TAVREL_TRACE_WITH_WINDOW_FONT)
+#include "platform/files/png_file.h"
+#include "platform/fonts/font_file.h"
+#include "platform/fonts/ttf_glyph_source.h"
 #include "platform/raster/raster_surface.h"
-#include "platform/sdl/font_file.h"
-#include "platform/sdl/png_file.h"
-#include "platform/sdl/ttf_glyph_source.h"
 #endif
 
 namespace {

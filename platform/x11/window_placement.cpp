@@ -1,7 +1,7 @@
 // The window's making and placing through SDL, and through Xlib where SDL cannot reach a screen.
-#include "platform/sdl/window_placement.h"
+#include "platform/x11/window_placement.h"
 
-#include "platform/sdl/window_icon.h"
+#include "platform/x11/window_icon.h"
 
 #include <SDL2/SDL_image.h>
 

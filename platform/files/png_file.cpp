@@ -1,7 +1,7 @@
 // PNG output through SDL_image, encoded in memory and written whole.
-#include "platform/sdl/png_file.h"
+#include "platform/files/png_file.h"
 
-#include "platform/sdl/plain_write.h"
+#include "platform/files/plain_write.h"
 #include "platform/sdl/sdl_handles.h"
 
 #include <SDL2/SDL_image.h>

@@ -1,7 +1,7 @@
 // A whole file's bytes written as a shell's redirection would write them.
-#include "platform/sdl/plain_write.h"
+#include "platform/files/plain_write.h"
 
-#include "platform/sdl/library_error.h"
+#include "platform/posix/library_error.h"
 
 #include <array>
 #include <cerrno>

@@ -1,13 +1,13 @@
 // The window, its event loop and the error report on SDL.
-#include "platform/sdl/sdl_runtime.h"
+#include "platform/x11/sdl_runtime.h"
 
+#include "platform/fonts/font_file.h"
+#include "platform/posix/ending_deadline.h"
 #include "platform/raster/framebuffer_adoption.h"
-#include "platform/sdl/box_signals.h"
-#include "platform/sdl/ending_deadline.h"
-#include "platform/sdl/font_file.h"
-#include "platform/sdl/key_watch.h"
-#include "platform/sdl/window_placement.h"
-#include "platform/sdl/x11_display.h"
+#include "platform/x11/box_signals.h"
+#include "platform/x11/key_watch.h"
+#include "platform/x11/window_placement.h"
+#include "platform/x11/x11_display.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,5 +1,5 @@
 // Rendering the code page's glyphs once per size, as coverage trimmed to the ink.
-#include "platform/sdl/ttf_glyph_source.h"
+#include "platform/fonts/ttf_glyph_source.h"
 
 #include "platform/characters.h"
 

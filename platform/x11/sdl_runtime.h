@@ -3,11 +3,11 @@
 #pragma once
 
 #include "platform/event_loop.h"
+#include "platform/fonts/ttf_glyph_source.h"
 #include "platform/raster/raster_surface.h"
 #include "platform/runtime.h"
 #include "platform/sdl/sdl_handles.h"
-#include "platform/sdl/ttf_glyph_source.h"
-#include "platform/sdl/x11_display.h"
+#include "platform/x11/x11_display.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/sdl/sdl_handles.h"
-#include "platform/sdl/x11_display.h"
+#include "platform/x11/x11_display.h"
 
 #include <optional>
 #include <string>

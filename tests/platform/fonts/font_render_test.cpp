@@ -1,8 +1,8 @@
 #include "platform/characters.h"
 #include "platform/display_scale.h"
+#include "platform/fonts/font_file.h"
+#include "platform/fonts/ttf_glyph_source.h"
 #include "platform/raster/raster_surface.h"
-#include "platform/sdl/font_file.h"
-#include "platform/sdl/ttf_glyph_source.h"
 #include "rain/step.h"
 #include "render/frame.h"
 

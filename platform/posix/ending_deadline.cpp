@@ -1,5 +1,5 @@
 // The deadline as an alarm whose handler ends the process.
-#include "platform/sdl/ending_deadline.h"
+#include "platform/posix/ending_deadline.h"
 
 #include <array>
 #include <csignal>

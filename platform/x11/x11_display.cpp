@@ -1,5 +1,5 @@
 // The display's text scale through Xlib's resource manager.
-#include "platform/sdl/x11_display.h"
+#include "platform/x11/x11_display.h"
 
 #include "platform/display_scale.h"
 #include "platform/runtime.h"

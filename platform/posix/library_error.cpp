@@ -1,5 +1,5 @@
 // The process's own shortages, checked before a library's words are believed.
-#include "platform/sdl/library_error.h"
+#include "platform/posix/library_error.h"
 
 #include "platform/failure.h"
 

@@ -1,5 +1,5 @@
 // Ending the box's process with the program's own.
-#include "platform/sdl/box_signals.h"
+#include "platform/x11/box_signals.h"
 
 #include <array>
 #include <csignal>

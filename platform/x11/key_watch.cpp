@@ -1,8 +1,8 @@
 // Watching key presses where Xlib turns the server's bytes into events.
-#include "platform/sdl/key_watch.h"
+#include "platform/x11/key_watch.h"
 
 #include "platform/key_code.h"
-#include "platform/sdl/x11_display.h"
+#include "platform/x11/x11_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>

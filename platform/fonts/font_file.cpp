@@ -1,5 +1,5 @@
 // Font lookup through fontconfig.
-#include "platform/sdl/font_file.h"
+#include "platform/fonts/font_file.h"
 
 #include "platform/sdl/sdl_handles.h"
 
