@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/characters.h"
-#include "platform/sdl/sdl_handles.h"
+#include "platform/fonts/ttf_library.h"
 #include "platform/surface.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // Font lookup through fontconfig.
 #include "platform/fonts/font_file.h"
 
-#include "platform/sdl/sdl_handles.h"
+#include "platform/posix/library_error.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,9 +1,9 @@
 // Glyphs and measurements from a TrueType font through SDL_ttf, at the display's dots per inch.
 #pragma once
 
+#include "platform/fonts/ttf_library.h"
 #include "platform/raster/glyph_atlas.h"
 #include "platform/runtime.h"
-#include "platform/sdl/sdl_handles.h"
 
 #include <map>
 #include <string>

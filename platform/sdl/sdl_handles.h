@@ -1,4 +1,4 @@
-// Owners of SDL and SDL_ttf resources.
+// Owners of SDL's objects, and SDL's failures worded for the user.
 #pragma once
 
 #include "platform/failure.h"
@@ -6,7 +6,6 @@
 #include "platform/raster/pixel_buffer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <memory>
 #include <string>
@@ -19,13 +18,9 @@ struct WindowDeleter {
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
-struct FontDeleter {
-    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-};
 
 using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
 using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-using FontHandle = std::unique_ptr<TTF_Font, FontDeleter>;
 
 // "<what>: <SDL's reason>"
 inline PlatformError SdlError(const std::string& what) { return LibraryError(what, SDL_GetError()); }
@@ -36,18 +31,5 @@ inline SurfaceHandle ViewOf(const PixelBuffer& image)
 {
     return SurfaceHandle(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.Data()), image.Width(), image.Height(), 32, image.Width() * 4, SDL_PIXELFORMAT_XRGB8888));
 }
-
-// SDL_ttf with nothing else of SDL started, for off-screen drawing; released on destruction.
-class TtfLibrary {
-public:
-    TtfLibrary()
-    {
-        if (TTF_Init() != 0)
-            throw SdlError("Couldn't start the font engine");
-    }
-    ~TtfLibrary() { TTF_Quit(); }
-    TtfLibrary(const TtfLibrary&) = delete;
-    TtfLibrary& operator=(const TtfLibrary&) = delete;
-};
 
 }

@@ -5,7 +5,6 @@
 #include "platform/event_loop.h"
 #include "platform/fonts/ttf_glyph_source.h"
 #include "platform/runtime.h"
-#include "platform/sdl/sdl_handles.h"
 #include "platform/wayland/connection.h"
 #include "platform/wayland/shm_buffers.h"
 #include "platform/wayland/toplevel.h"
