@@ -17,9 +17,9 @@ namespace tavrel::bench {
 namespace {
 
 struct FontEngine {
-    sdl::TtfLibrary library;
-    std::string file = sdl::FindFontFile(sdl::kWindowFontFamily, sdl::kWindowFontFileName);
-    sdl::TtfGlyphSource glyphs { file, kStandardDotsPerInch };
+    fonts::TtfLibrary library;
+    std::string file = fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName);
+    fonts::TtfGlyphSource glyphs { file, kStandardDotsPerInch };
 };
 
 FontEngine& SharedFontEngine()
@@ -80,7 +80,7 @@ void DrawFramesAtScale(benchmark::State& state, bool coldCaches)
     const int dotsPerInch = static_cast<int>(state.range(0));
     const int width = TwipsToPixels(8175, dotsPerInch);
     const int height = TwipsToPixels(5040, dotsPerInch);
-    sdl::TtfGlyphSource glyphs(SharedFontEngine().file, dotsPerInch);
+    fonts::TtfGlyphSource glyphs(SharedFontEngine().file, dotsPerInch);
     RasterSurface surface(glyphs, static_cast<float>(width), static_cast<float>(height), MakeColour(0, 0, 0), kWindowFontSize);
     DrawFrames(state, surface, width, height, coldCaches);
 }

@@ -21,8 +21,8 @@ int main(int argc, char** argv)
     }
     const int dotsPerInch = std::atoi(argv[1]);
     const int frames = std::atoi(argv[2]);
-    sdl::TtfLibrary library;
-    sdl::TtfGlyphSource glyphs(sdl::FindFontFile(sdl::kWindowFontFamily, sdl::kWindowFontFileName), dotsPerInch);
+    fonts::TtfLibrary library;
+    fonts::TtfGlyphSource glyphs(fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName), dotsPerInch);
     const int width = TwipsToPixels(8175, dotsPerInch);
     const int height = TwipsToPixels(5040, dotsPerInch);
     RasterSurface surface(glyphs, static_cast<float>(width), static_cast<float>(height), MakeColour(0, 0, 0), kWindowFontSize);

@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    sdl::FontHandle m_font;
+    fonts::FontHandle m_font;
     sdl::SurfaceHandle m_target;
     Colour m_colour;
     float m_x = 0;

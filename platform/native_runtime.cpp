@@ -18,7 +18,7 @@ std::unique_ptr<DesktopRuntime> NativeRuntime::Start(const FormDesign& design)
     std::string unreachable;
     for (const DisplaySystem system : systems) {
         if (system == DisplaySystem::X11)
-            return sdl::SdlRuntime::Start(design);
+            return x11::SdlRuntime::Start(design);
         if (auto connection = wayland::Connection::Open(unreachable))
             return wayland::WaylandRuntime::Start(design, std::move(connection));
     }

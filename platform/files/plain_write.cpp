@@ -15,13 +15,13 @@
 #include <unistd.h>
 #include <utility>
 
-namespace tavrel::sdl {
+namespace tavrel::files {
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error)
 {
-    throw PlatformError("Couldn't write " + path + ": " + std::strerror(error));
+    throw posix::PlatformError("Couldn't write " + path + ": " + std::strerror(error));
 }
 
 class Descriptor {
@@ -275,7 +275,7 @@ void WriteFileAsShellWould(const std::string& path, const std::vector<unsigned c
     if (fstat(file.Get(), &facts) != 0)
         Fail(path, errno);
     if (S_ISBLK(facts.st_mode))
-        throw PlatformError("Couldn't write " + path + ": it is a block device, whose first sectors an image would overwrite");
+        throw posix::PlatformError("Couldn't write " + path + ": it is a block device, whose first sectors an image would overwrite");
     if (S_ISDIR(facts.st_mode))
         Fail(path, EISDIR);
     if (!S_ISREG(facts.st_mode))

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrel::sdl {
+namespace tavrel::files {
 
 // The kernel resolves the name (its link protections and permissions apply as to any program),
 // and what it names decides the write:

@@ -13,22 +13,22 @@
 #include <memory>
 #include <vector>
 
-namespace tavrel::sdl {
+namespace tavrel::files {
 
 namespace {
 
 [[noreturn]] void ThrowWriteError(const std::string& path, int error)
 {
-    throw PlatformError("Couldn't write " + path + ": " + std::strerror(error));
+    throw posix::PlatformError("Couldn't write " + path + ": " + std::strerror(error));
 }
 
 // Encoded into a stdio stream in memory, so that the encoder's output is complete before a byte
 // of the file is written.
 std::vector<unsigned char> EncodePng(const PixelBuffer& image, const std::string& path)
 {
-    const SurfaceHandle view = ViewOf(image);
+    const sdl::SurfaceHandle view = sdl::ViewOf(image);
     if (!view)
-        throw SdlError("Couldn't prepare the image for " + path);
+        throw sdl::SdlError("Couldn't prepare the image for " + path);
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* memory = open_memstream(&buffer, &size);
@@ -40,7 +40,7 @@ std::vector<unsigned char> EncodePng(const PixelBuffer& image, const std::string
     const bool closed = std::fclose(memory) == 0;
     const std::unique_ptr<char, decltype(&std::free)> bytes(buffer, &std::free);
     if (!encoded || !closed)
-        throw PlatformError("Couldn't write " + path + ": " + (reason.empty() ? "the image could not be encoded" : reason));
+        throw posix::PlatformError("Couldn't write " + path + ": " + (reason.empty() ? "the image could not be encoded" : reason));
     return std::vector<unsigned char>(bytes.get(), bytes.get() + size);
 }
 

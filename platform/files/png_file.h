@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace tavrel::sdl {
+namespace tavrel::files {
 
 // Encodes the whole image first, then writes it as "> path" in a shell would
 // (WriteFileAsShellWould). Throws PlatformError("Couldn't write <path>: <reason>").

@@ -10,7 +10,7 @@
 #include <optional>
 #include <strings.h>
 
-namespace tavrel::sdl {
+namespace tavrel::fonts {
 
 namespace {
 
@@ -46,11 +46,11 @@ std::optional<std::string> FindOnDisk(FcConfig& config, const std::string& fileN
     return std::nullopt;
 }
 
-PlatformError NotInstalled(FcConfig& config, const std::string& failure, const std::string& fileName, const std::string& reason)
+posix::PlatformError NotInstalled(FcConfig& config, const std::string& failure, const std::string& fileName, const std::string& reason)
 {
     if (const auto found = FindOnDisk(config, fileName))
-        return LibraryError(failure, "it is installed (" + *found + ") but fontconfig's cache does not list it: rebuild the cache with fc-cache -f");
-    return LibraryError(failure, reason);
+        return posix::LibraryError(failure, "it is installed (" + *found + ") but fontconfig's cache does not list it: rebuild the cache with fc-cache -f");
+    return posix::LibraryError(failure, reason);
 }
 
 }
@@ -60,10 +60,10 @@ std::string FindFontFile(const std::string& family, const std::string& usualFile
     const std::string failure = "Couldn't find the window font " + family;
     std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
     if (!config)
-        throw LibraryError(failure, "fontconfig could not load its configuration");
+        throw posix::LibraryError(failure, "fontconfig could not load its configuration");
     std::unique_ptr<FcPattern, PatternDeleter> wanted(FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())));
     if (!wanted)
-        throw LibraryError(failure, "fontconfig could not read the name");
+        throw posix::LibraryError(failure, "fontconfig could not read the name");
     FcConfigSubstitute(config.get(), wanted.get(), FcMatchPattern);
     FcDefaultSubstitute(wanted.get());
     FcResult result = FcResultNoMatch;
@@ -75,7 +75,7 @@ std::string FindFontFile(const std::string& family, const std::string& usualFile
         throw NotInstalled(*config, failure, usualFileName, "only " + matchedFamily + " is installed (install fonts-dejavu-core)");
     const std::string file = Property(match.get(), FC_FILE);
     if (file.empty())
-        throw LibraryError(failure, "fontconfig gave no file for it");
+        throw posix::LibraryError(failure, "fontconfig gave no file for it");
     return file;
 }
 

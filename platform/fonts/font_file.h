@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace tavrel::sdl {
+namespace tavrel::fonts {
 
 // The path of the regular face of a family, through fontconfig. Throws PlatformError when the
 // family is not installed, rather than drawing with whatever substitute fontconfig offers; where

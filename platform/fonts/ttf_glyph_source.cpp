@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-namespace tavrel::sdl {
+namespace tavrel::fonts {
 
 namespace {
 
@@ -30,18 +30,18 @@ void AddGlyph(GlyphAtlas& atlas, GlyphBitmap& glyph, TTF_Font& font, std::uint8_
         return;
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
     if (TTF_GlyphMetrics32(&font, point, &minX, &maxX, &minY, &maxY, &advance) != 0)
-        throw SdlError("Couldn't measure a glyph of the window font");
+        throw sdl::SdlError("Couldn't measure a glyph of the window font");
     glyph.Advance = advance;
     // A space has no ink to render, and the soft hyphen shows only where a line breaks, which
     // the font engine draws as nothing.
     if (maxX <= minX || maxY <= minY || point == kSoftHyphen)
         return;
-    SurfaceHandle text(TTF_RenderGlyph32_Blended(&font, point, SDL_Color { 255, 255, 255, 255 }));
+    sdl::SurfaceHandle text(TTF_RenderGlyph32_Blended(&font, point, SDL_Color { 255, 255, 255, 255 }));
     if (!text)
-        throw SdlError("Couldn't render a glyph of the window font");
-    SurfaceHandle argb(SDL_ConvertSurfaceFormat(text.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        throw sdl::SdlError("Couldn't render a glyph of the window font");
+    sdl::SurfaceHandle argb(SDL_ConvertSurfaceFormat(text.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb)
-        throw SdlError("Couldn't convert a glyph of the window font");
+        throw sdl::SdlError("Couldn't convert a glyph of the window font");
     std::vector<std::uint8_t> box;
     box.reserve(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
     for (int y = 0; y < argb->h; ++y) {
@@ -60,7 +60,7 @@ void AddGlyph(GlyphAtlas& atlas, GlyphBitmap& glyph, TTF_Font& font, std::uint8_
 // allocation fails; a vector that cannot grow says "Out of memory" the runtime's way.
 std::vector<unsigned char> ReadFontFile(const std::string& path)
 {
-    const auto failure = [&] { return PlatformError("Couldn't read the window font " + std::string(kWindowFontFamily) + " (" + path + "): " + std::strerror(errno)); };
+    const auto failure = [&] { return posix::PlatformError("Couldn't read the window font " + std::string(kWindowFontFamily) + " (" + path + "): " + std::strerror(errno)); };
     const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)
         throw failure();
@@ -99,7 +99,7 @@ TTF_Font& TtfGlyphSource::FontAt(int points)
         const auto dpi = static_cast<unsigned>(m_dotsPerInch);
         FontHandle font(source ? TTF_OpenFontDPIRW(source, 1, points, dpi, dpi) : nullptr);
         if (!font)
-            throw SdlError("Couldn't open the window font " + std::string(kWindowFontFamily) + " (" + m_fontFile + ")");
+            throw sdl::SdlError("Couldn't open the window font " + std::string(kWindowFontFamily) + " (" + m_fontFile + ")");
         // Light hinting keeps the glyphs' own advances (the "X" of the 8-point font is 7 pixels,
         // not the 8 that full hinting widens it to), so the grid is as dense as the font is.
         TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);

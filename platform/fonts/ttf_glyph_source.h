@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrel::sdl {
+namespace tavrel::fonts {
 
 inline constexpr const char* kWindowFontFamily = "DejaVu Sans";
 // The regular face's file, as the family's package installs it.

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace tavrel::sdl {
+namespace tavrel::fonts {
 
 struct FontDeleter {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
@@ -21,7 +21,7 @@ public:
     TtfLibrary()
     {
         if (TTF_Init() != 0)
-            throw SdlError("Couldn't start the font engine");
+            throw sdl::SdlError("Couldn't start the font engine");
     }
     ~TtfLibrary() { TTF_Quit(); }
     TtfLibrary(const TtfLibrary&) = delete;

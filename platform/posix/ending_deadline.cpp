@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace tavrel::sdl {
+namespace tavrel::posix {
 
 namespace {
 

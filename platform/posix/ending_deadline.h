@@ -1,7 +1,7 @@
 // A bound on how long the program takes to end once it has been asked to.
 #pragma once
 
-namespace tavrel::sdl {
+namespace tavrel::posix {
 
 // From now on SIGTERM and SIGINT, which SDL turns into a close request, also set the deadline of
 // EndWithinASecond: a program that cannot reach its event loop, or whose window's teardown waits

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace tavrel::sdl {
+namespace tavrel::posix {
 
 namespace {
 

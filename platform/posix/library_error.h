@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tavrel::sdl {
+namespace tavrel::posix {
 
 // A failure of the platform itself (no display, no font), with a message fit for the user.
 class PlatformError : public std::runtime_error {

@@ -17,7 +17,7 @@ namespace tavrel::wayland {
 
 namespace {
 
-using sdl::PlatformError;
+using posix::PlatformError;
 
 // libwayland tells a protocol error, the compositor's own words about what the program did wrong,
 // only through its log; the last line is kept for the error report.

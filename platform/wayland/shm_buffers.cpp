@@ -30,7 +30,7 @@ ShmBuffers::ShmBuffers(wl_shm& shm, int width, int height)
     m_size = bufferSize * m_buffers.size();
     if (width <= 0 || height <= 0 || m_size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw RuntimeFailure(FailureKind::OutOfMemory);
-    const auto failure = [](const char* what) { return sdl::LibraryError(std::string("Couldn't make the window's pixels: ") + what, std::strerror(errno)); };
+    const auto failure = [](const char* what) { return posix::LibraryError(std::string("Couldn't make the window's pixels: ") + what, std::strerror(errno)); };
     const int descriptor = memfd_create("tavrel-window", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (descriptor < 0)
         throw failure("memfd_create");

@@ -171,7 +171,7 @@ void WaylandRuntime::OpenWindow(const FormDesign& design)
     m_connection->Bind();
     m_ttf.emplace();
     // Made at 100%, the resolution set once the window is shown and its scale known.
-    m_glyphs = std::make_unique<sdl::TtfGlyphSource>(sdl::FindFontFile(sdl::kWindowFontFamily, sdl::kWindowFontFileName), kStandardDotsPerInch);
+    m_glyphs = std::make_unique<fonts::TtfGlyphSource>(fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName), kStandardDotsPerInch);
     const int width = TwipsToPixels(design.ClientWidthTwips, kStandardDotsPerInch);
     const int height = TwipsToPixels(design.ClientHeightTwips, kStandardDotsPerInch);
     m_window = std::make_unique<Toplevel>(*m_connection, design.Caption, kAppId, width, height);
@@ -181,9 +181,9 @@ void WaylandRuntime::OpenWindow(const FormDesign& design)
 int WaylandRuntime::Run(FormEvents& form)
 {
     m_waitMask = TakeEndingSignals();
-    sdl::BoundEndingSignals();
+    posix::BoundEndingSignals();
     const int status = RunEventLoop(*this, form, m_timers);
-    sdl::EndWithinASecond(status);
+    posix::EndWithinASecond(status);
     return status;
 }
 

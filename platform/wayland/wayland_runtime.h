@@ -45,8 +45,8 @@ private:
     void ReportFailure(const std::string& message) override { wayland::ReportFailure(message); }
 
     std::unique_ptr<Connection> m_connection;
-    std::optional<sdl::TtfLibrary> m_ttf;
-    std::unique_ptr<sdl::TtfGlyphSource> m_glyphs;
+    std::optional<fonts::TtfLibrary> m_ttf;
+    std::unique_ptr<fonts::TtfGlyphSource> m_glyphs;
     std::unique_ptr<Toplevel> m_window;
     std::unique_ptr<BufferSurface> m_surface;
     RandomGenerator m_random;

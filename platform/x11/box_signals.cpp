@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace tavrel::sdl {
+namespace tavrel::x11 {
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Signals while the error box is shown.
 #pragma once
 
-namespace tavrel::sdl {
+namespace tavrel::x11 {
 
 // While it lives, SIGTERM, SIGINT and SIGHUP end the program as they would anywhere else, and
 // take the error box with it. SDL shows the box from a process of its own and only waits for it

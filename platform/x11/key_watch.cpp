@@ -7,7 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
 
-namespace tavrel::sdl {
+namespace tavrel::x11 {
 
 namespace {
 

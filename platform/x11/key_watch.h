@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace tavrel::sdl {
+namespace tavrel::x11 {
 
 // SDL passes every key event through the X input method first, and a key the method takes (a
 // dead key, Compose and what follows it) never reaches the program as an event. From now on every

@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-namespace tavrel::sdl {
+namespace tavrel::x11 {
 
 namespace {
 
@@ -22,7 +22,7 @@ namespace {
 void ThrowIfRefused(SDL_Window* window)
 {
     if (const auto refusal = TakeDisplayRefusal(window))
-        throw PlatformError(*refusal);
+        throw posix::PlatformError(*refusal);
 }
 
 }
@@ -54,7 +54,7 @@ VideoLibrary::VideoLibrary(const DisplayFacts& display)
     // framebuffer is one shared-memory copy to the X server.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        throw SdlError("Couldn't open the display");
+        throw sdl::SdlError("Couldn't open the display");
     // Every key press is taken from the X connection itself (TakeKeyPress), so that no key is
     // lost for want of a scancode or to the input method; the mouse's events are not even queued.
     // X events themselves are passed on for the one SDL does not report: the window destroyed.
@@ -106,7 +106,7 @@ public:
     {
         SDL_Surface* framebuffer = SDL_GetWindowSurface(&m_window);
         if (!framebuffer)
-            throw SdlError("Couldn't reach the window's pixels");
+            throw sdl::SdlError("Couldn't reach the window's pixels");
         return *framebuffer;
     }
 
@@ -134,7 +134,7 @@ public:
         }
         if (ImageLeavesFramebufferUncovered(shape, ImageWidth(), ImageHeight())
             && SDL_FillRect(&framebuffer, nullptr, SDL_MapRGB(framebuffer.format, m_backColor.Red, m_backColor.Green, m_backColor.Blue)) != 0)
-            throw SdlError("Couldn't show the window's image");
+            throw sdl::SdlError("Couldn't show the window's image");
         return true;
     }
 
@@ -144,16 +144,16 @@ public:
 private:
     void MakeView()
     {
-        m_view = ViewOf(Image());
+        m_view = sdl::ViewOf(Image());
         if (!m_view)
-            throw SdlError("Couldn't prepare the window's image");
+            throw sdl::SdlError("Couldn't prepare the window's image");
     }
 
     SDL_Window& m_window;
     std::optional<SDL_Rect> m_screen;
     Colour m_backColor;
     std::pair<int, int> m_printSizes;
-    SurfaceHandle m_view;
+    sdl::SurfaceHandle m_view;
     FramebufferAdoption m_adoption;
 };
 
@@ -168,7 +168,7 @@ std::unique_ptr<SdlRuntime> SdlRuntime::Start(const FormDesign& design)
         runtime.reset(new SdlRuntime());
         runtime->OpenWindow(design);
     } catch (const std::exception& failure) {
-        sdl::ReportFailure(FailureMessage(failure), nullptr);
+        x11::ReportFailure(FailureMessage(failure), nullptr);
         return nullptr;
     }
     return runtime;
@@ -177,7 +177,7 @@ std::unique_ptr<SdlRuntime> SdlRuntime::Start(const FormDesign& design)
 void SdlRuntime::OpenWindow(const FormDesign& design)
 {
     m_ttf.emplace();
-    m_glyphs = std::make_unique<TtfGlyphSource>(FindFontFile(kWindowFontFamily, kWindowFontFileName), m_display.DotsPerInch);
+    m_glyphs = std::make_unique<fonts::TtfGlyphSource>(fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName), m_display.DotsPerInch);
     const int width = TwipsToPixels(design.ClientWidthTwips, m_display.DotsPerInch);
     const int height = TwipsToPixels(design.ClientHeightTwips, m_display.DotsPerInch);
     PlacedWindow placed = MakeProgramWindow(design.Caption, width, height, m_display);
@@ -190,24 +190,24 @@ void SdlRuntime::OpenWindow(const FormDesign& design)
 
 int SdlRuntime::Run(FormEvents& form)
 {
-    BoundEndingSignals();
+    posix::BoundEndingSignals();
     const int status = RunEventLoop(*this, form, m_timers);
     // SDL's teardown of a window that another client destroyed waits for an unmapping that
     // never comes, and with the window gone there is nothing left to tear down.
     if (m_windowDestroyed)
-        EndWithoutTeardown(status);
-    EndWithinASecond(status);
+        posix::EndWithoutTeardown(status);
+    posix::EndWithinASecond(status);
     return status;
 }
 
-void SdlRuntime::ReportFailure(const std::string& message) { sdl::ReportFailure(message, m_window.get()); }
+void SdlRuntime::ReportFailure(const std::string& message) { x11::ReportFailure(message, m_window.get()); }
 
 void SdlRuntime::DispatchPendingEvents(FormEvents& form)
 {
     // SDL reads the display only when it has something to say (or a signal is to be turned into
     // a close request), and then once for all that waits: SDL_PollEvent would read it again for
     // every event, each reading a dozen system calls.
-    if (m_input->Pending() || EndingSignalCame())
+    if (m_input->Pending() || posix::EndingSignalCame())
         SDL_PumpEvents();
     SDL_Event event;
     while (!m_closeRequested && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -271,7 +271,7 @@ void SdlRuntime::Present(Redraw redraw)
     const bool copy = m_surface->ShowOn(framebuffer);
     m_surface->Image(); // composes what the last handler drew
     if ((copy && SDL_BlitSurface(&m_surface->View(), nullptr, &framebuffer, nullptr) != 0) || SDL_UpdateWindowSurface(m_window.get()) != 0)
-        throw SdlError("Couldn't show the window's image");
+        throw sdl::SdlError("Couldn't show the window's image");
 }
 
 }

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace tavrel::sdl {
+namespace tavrel::x11 {
 
 // Shows a failure to the user: "tavrel: <message>" on stderr, and a message box where a display
 // is open. Returns when the box is closed.
@@ -59,9 +59,9 @@ private:
     // engine, the font or the window fails: those start in OpenWindow, with the runtime whole.
     DisplayFacts m_display = ReadDisplay();
     VideoLibrary m_video { m_display };
-    std::optional<TtfLibrary> m_ttf;
-    std::unique_ptr<TtfGlyphSource> m_glyphs;
-    WindowHandle m_window;
+    std::optional<fonts::TtfLibrary> m_ttf;
+    std::unique_ptr<fonts::TtfGlyphSource> m_glyphs;
+    sdl::WindowHandle m_window;
     std::unique_ptr<DisplayInput> m_input;
     std::unique_ptr<WindowSurface> m_surface;
     RandomGenerator m_random;

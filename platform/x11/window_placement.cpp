@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <span>
 
-namespace tavrel::sdl {
+namespace tavrel::x11 {
 
 namespace {
 
 // A missing or unreadable icon leaves the desktop's default one: the window works the same.
 void SetWindowIcon(SDL_Window& window, std::span<const unsigned char> png)
 {
-    SurfaceHandle icon(IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1));
+    sdl::SurfaceHandle icon(IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1));
     if (icon)
         SDL_SetWindowIcon(&window, icon.get());
 }
@@ -24,15 +24,15 @@ void SetWindowIcon(SDL_Window& window, std::span<const unsigned char> png)
 // only lends its connection to the window the program makes there itself.
 PlacedWindow CreateWindowOnNamedScreen(const std::string& caption, int width, int height, const DisplayFacts& display)
 {
-    WindowHandle window(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN));
+    sdl::WindowHandle window(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN));
     if (!window)
-        throw SdlError("Couldn't open the window");
+        throw sdl::SdlError("Couldn't open the window");
     if (display.Screen == 0)
         return PlacedWindow { std::move(window), std::nullopt };
     const ScreenWindow own = MakeWindowOnNamedScreen(*window, display.WindowVisual, width, height);
-    WindowHandle adopted(SDL_CreateWindowFrom(reinterpret_cast<const void*>(own.Window)));
+    sdl::WindowHandle adopted(SDL_CreateWindowFrom(reinterpret_cast<const void*>(own.Window)));
     if (!adopted)
-        throw SdlError("Couldn't open the window");
+        throw sdl::SdlError("Couldn't open the window");
     SDL_SetWindowTitle(adopted.get(), caption.c_str());
     return PlacedWindow { std::move(adopted), own.Screen };
 }

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-namespace tavrel::sdl {
+namespace tavrel::x11 {
 
 struct PlacedWindow {
-    WindowHandle Window;
+    sdl::WindowHandle Window;
     // The screen's area where SDL's displays do not tell it.
     std::optional<SDL_Rect> Screen;
 };

@@ -20,7 +20,7 @@
 #include <string>
 #include <utility>
 
-namespace tavrel::sdl {
+namespace tavrel::x11 {
 
 namespace {
 
@@ -55,7 +55,7 @@ std::string WindowVisualOf(Display& display)
         if (XMatchVisualInfo(&display, screen, candidate, TrueColor, &found))
             return std::to_string(found.visualid);
     }
-    throw PlatformError("Couldn't open the display: its " + std::to_string(depth) + "-bit colours have no true-colour visual");
+    throw posix::PlatformError("Couldn't open the display: its " + std::to_string(depth) + "-bit colours have no true-colour visual");
 }
 
 int DotsPerInchOf(Display& display)
@@ -121,7 +121,7 @@ DisplayFacts ReadDisplay()
 {
     const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display)
-        throw LibraryError("Couldn't open the display", WhyNoDisplay());
+        throw posix::LibraryError("Couldn't open the display", WhyNoDisplay());
     return DisplayFacts { DotsPerInchOf(*display), WindowVisualOf(*display), DefaultScreen(display.get()) };
 }
 
@@ -151,7 +151,7 @@ ScreenWindow MakeWindowOnNamedScreen(SDL_Window& sameConnection, const std::stri
 {
     const auto x11 = X11WindowOf(sameConnection);
     if (!x11)
-        throw PlatformError("Couldn't open the window on the display's screen");
+        throw posix::PlatformError("Couldn't open the window on the display's screen");
     Display* display = x11->Display;
     const int screen = DefaultScreen(display);
     XVisualInfo wanted {};
@@ -160,7 +160,7 @@ ScreenWindow MakeWindowOnNamedScreen(SDL_Window& sameConnection, const std::stri
     int found = 0;
     const std::unique_ptr<XVisualInfo, int (*)(void*)> chosen(XGetVisualInfo(display, VisualIDMask | VisualScreenMask, &wanted, &found), XFree);
     if (!chosen || found < 1)
-        throw PlatformError("Couldn't open the window: screen " + std::to_string(screen) + " has no visual " + visual);
+        throw posix::PlatformError("Couldn't open the window: screen " + std::to_string(screen) + " has no visual " + visual);
     const Window root = RootWindow(display, screen);
     const SDL_Rect area { 0, 0, WidthOfScreen(ScreenOfDisplay(display, screen)), HeightOfScreen(ScreenOfDisplay(display, screen)) };
     XSetWindowAttributes attributes {};
@@ -203,7 +203,7 @@ DisplayInput::DisplayInput(SDL_Window& window)
 {
     const auto x11 = X11WindowOf(window);
     if (!x11)
-        throw PlatformError("Couldn't reach the window's display");
+        throw posix::PlatformError("Couldn't reach the window's display");
     m_display = x11->Display;
     m_socket = ConnectionNumber(m_display);
 }

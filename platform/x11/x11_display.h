@@ -10,7 +10,7 @@
 // Xlib's display connection, named without Xlib's header.
 struct _XDisplay;
 
-namespace tavrel::sdl {
+namespace tavrel::x11 {
 
 struct DisplayFacts {
     // The desktop's text scale (Xft.dpi, which desktops set when the user picks a scale); 96

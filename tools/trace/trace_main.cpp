@@ -70,11 +70,11 @@ int RunTrace(const trace::TraceOptions& options)
     // the cell.
     std::unique_ptr<Surface> drawing;
 #if defined(TAVREL_TRACE_WITH_WINDOW_FONT)
-    std::unique_ptr<sdl::TtfLibrary> ttf;
-    std::unique_ptr<sdl::TtfGlyphSource> glyphs;
+    std::unique_ptr<fonts::TtfLibrary> ttf;
+    std::unique_ptr<fonts::TtfGlyphSource> glyphs;
     if (options.PngFile) {
-        ttf = std::make_unique<sdl::TtfLibrary>();
-        glyphs = std::make_unique<sdl::TtfGlyphSource>(sdl::FindFontFile(sdl::kWindowFontFamily, sdl::kWindowFontFileName), options.DotsPerInch);
+        ttf = std::make_unique<fonts::TtfLibrary>();
+        glyphs = std::make_unique<fonts::TtfGlyphSource>(fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName), options.DotsPerInch);
         drawing = std::make_unique<RasterSurface>(*glyphs, options.ClientWidth, options.ClientHeight, Tavrel::kDesign.BackColor, kWindowFontSize);
     }
 #else
@@ -104,7 +104,7 @@ int RunTrace(const trace::TraceOptions& options)
 
 #if defined(TAVREL_TRACE_WITH_WINDOW_FONT)
     if (options.PngFile)
-        sdl::SavePng(static_cast<RasterSurface&>(*drawing).Image(), *options.PngFile);
+        files::SavePng(static_cast<RasterSurface&>(*drawing).Image(), *options.PngFile);
 #endif
     // Written as it is made: the text of a large field is many times the field's own size.
     trace::CheckedOutput json(stdout, "the standard output");

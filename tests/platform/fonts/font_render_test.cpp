@@ -20,8 +20,8 @@ namespace {
 constexpr Colour kBlack = MakeColour(0, 0, 0);
 
 struct FontRender : testing::Test {
-    sdl::TtfLibrary library;
-    sdl::TtfGlyphSource glyphs { sdl::FindFontFile(sdl::kWindowFontFamily, sdl::kWindowFontFileName), kStandardDotsPerInch };
+    fonts::TtfLibrary library;
+    fonts::TtfGlyphSource glyphs { fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName), kStandardDotsPerInch };
     RasterSurface surface { glyphs, 545, 336, kBlack, kWindowFontSize };
     RainField field;
     RandomGenerator random;
@@ -116,10 +116,10 @@ TEST_F(FontRender, EveryCodeOfTheCodePageHasAGlyphExceptTheBlankOnes)
 
 TEST(FontScale, GlyphsAtTwiceTheDotsPerInchHaveTwiceTheLinearSize)
 {
-    sdl::TtfLibrary library;
-    const std::string file = sdl::FindFontFile(sdl::kWindowFontFamily, sdl::kWindowFontFileName);
-    sdl::TtfGlyphSource standard { file, kStandardDotsPerInch };
-    sdl::TtfGlyphSource doubled { file, 2 * kStandardDotsPerInch };
+    fonts::TtfLibrary library;
+    const std::string file = fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName);
+    fonts::TtfGlyphSource standard { file, kStandardDotsPerInch };
+    fonts::TtfGlyphSource doubled { file, 2 * kStandardDotsPerInch };
     // Ink extents of "M" and "g" at each glyph size of the rain, and the window font's cell.
     for (int points = 8; points <= 20; ++points) {
         for (const unsigned char code : { 'M', 'g' }) {
@@ -150,7 +150,7 @@ std::size_t AddressSpaceInUse()
 // ("Couldn't find glyph", or nothing), which must not reach the user.
 TEST(FontMemory, MakingTheAtlasesWithTooLittleMemoryFailsAsOutOfMemory)
 {
-    const std::string fontFile = sdl::FindFontFile(sdl::kWindowFontFamily, sdl::kWindowFontFileName);
+    const std::string fontFile = fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName);
     int failures = 0;
     for (std::size_t room = 0; room < (std::size_t { 24 } << 20); room += std::size_t { 1 } << 19) {
         int pipeEnds[2];
@@ -163,8 +163,8 @@ TEST(FontMemory, MakingTheAtlasesWithTooLittleMemoryFailsAsOutOfMemory)
             const rlimit limit { AddressSpaceInUse() + room, RLIM_INFINITY };
             try {
                 setrlimit(RLIMIT_AS, &limit);
-                sdl::TtfLibrary library;
-                sdl::TtfGlyphSource glyphs { fontFile, 2 * kStandardDotsPerInch };
+                fonts::TtfLibrary library;
+                fonts::TtfGlyphSource glyphs { fontFile, 2 * kStandardDotsPerInch };
                 for (int points = 9; points <= 20; ++points)
                     glyphs.AtlasAt(points);
             } catch (const std::exception& failure) {
@@ -200,14 +200,14 @@ TEST(FontMemory, MakingTheAtlasesWithTooLittleMemoryFailsAsOutOfMemory)
 // ascent (accented capitals) included.
 TEST(FontPlacement, EveryGlyphsInkLiesInTheFontsBoxAtThePen)
 {
-    sdl::TtfLibrary library;
-    const std::string file = sdl::FindFontFile(sdl::kWindowFontFamily, sdl::kWindowFontFileName);
+    fonts::TtfLibrary library;
+    const std::string file = fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName);
     for (const int dotsPerInch : { kStandardDotsPerInch, 2 * kStandardDotsPerInch }) {
-        sdl::TtfGlyphSource glyphs { file, dotsPerInch };
+        fonts::TtfGlyphSource glyphs { file, dotsPerInch };
         int leftOfPen = 0;
         int aboveAscent = 0;
         for (int points = 9; points <= 20; ++points) {
-            const sdl::FontHandle font(TTF_OpenFontDPI(file.c_str(), points, static_cast<unsigned>(dotsPerInch), static_cast<unsigned>(dotsPerInch)));
+            const fonts::FontHandle font(TTF_OpenFontDPI(file.c_str(), points, static_cast<unsigned>(dotsPerInch), static_cast<unsigned>(dotsPerInch)));
             ASSERT_TRUE(font);
             TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
             const int ascent = TTF_FontAscent(font.get());
