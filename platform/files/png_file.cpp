@@ -22,6 +22,10 @@ namespace {
     throw posix::PlatformError("Couldn't write " + path + ": " + std::strerror(error));
 }
 
+struct MallocFree {
+    void operator()(char* bytes) const { std::free(bytes); }
+};
+
 // Encoded into a stdio stream in memory, so that the encoder's output is complete before a byte
 // of the file is written.
 std::vector<unsigned char> EncodePng(const PixelBuffer& image, const std::string& path)
@@ -38,7 +42,7 @@ std::vector<unsigned char> EncodePng(const PixelBuffer& image, const std::string
     const bool encoded = output && IMG_SavePNG_RW(view.get(), output, 1) == 0 && !std::ferror(memory);
     const std::string reason = IMG_GetError();
     const bool closed = std::fclose(memory) == 0;
-    const std::unique_ptr<char, decltype(&std::free)> bytes(buffer, &std::free);
+    const std::unique_ptr<char, MallocFree> bytes(buffer);
     if (!encoded || !closed)
         throw posix::PlatformError("Couldn't write " + path + ": " + (reason.empty() ? "the image could not be encoded" : reason));
     return std::vector<unsigned char>(bytes.get(), bytes.get() + size);

@@ -56,12 +56,16 @@ void AddGlyph(GlyphAtlas& atlas, GlyphBitmap& glyph, TTF_Font& font, std::uint8_
     AddTrimmedGlyph(atlas, glyph, box, argb->w, argb->h, -penX, -ascentY);
 }
 
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 // Read with stdio rather than SDL_LoadFile, which writes through a null pointer when its first
 // allocation fails; a vector that cannot grow says "Out of memory" the runtime's way.
 std::vector<unsigned char> ReadFontFile(const std::string& path)
 {
     const auto failure = [&] { return posix::PlatformError("Couldn't read the window font " + std::string(kWindowFontFamily) + " (" + path + "): " + std::strerror(errno)); };
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         throw failure();
     std::vector<unsigned char> bytes;

@@ -50,6 +50,14 @@ void OutputScale(void* data, wl_output*, std::int32_t scale) { static_cast<Outpu
 void OutputText(void*, wl_output*, const char*) { }
 const wl_output_listener kOutputListener { OutputGeometry, OutputMode, OutputDone, OutputScale, OutputText, OutputText };
 
+// Version 6 brings the surface's preferred buffer scale, where the libwayland built against
+// knows it.
+#ifdef WL_SURFACE_PREFERRED_BUFFER_SCALE_SINCE_VERSION
+constexpr std::uint32_t kCompositorVersion = WL_SURFACE_PREFERRED_BUFFER_SCALE_SINCE_VERSION;
+#else
+constexpr std::uint32_t kCompositorVersion = 3;
+#endif
+
 // The newest version of a global this program knows, or the compositor's where older.
 std::uint32_t Version(std::uint32_t offered, std::uint32_t known) { return std::min(offered, known); }
 
@@ -83,7 +91,7 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name, c
     };
     const std::string_view offered(interface);
     if (offered == wl_compositor_interface.name && !self.m_compositor) {
-        bind(self.m_compositor, wl_compositor_interface, 3);
+        bind(self.m_compositor, wl_compositor_interface, kCompositorVersion);
     } else if (offered == wl_shm_interface.name && !self.m_shm) {
         bind(self.m_shm, wl_shm_interface, 1);
     } else if (offered == xdg_wm_base_interface.name && !self.m_shell) {

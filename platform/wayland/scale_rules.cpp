@@ -22,6 +22,8 @@ int ChosenScale120(const ScaleHints& hints)
     int scale120 = kWholeScale;
     if (hints.Preferred120 && *hints.Preferred120 > 0)
         scale120 = *hints.Preferred120;
+    else if (hints.PreferredBufferScale && *hints.PreferredBufferScale > 0)
+        scale120 = *hints.PreferredBufferScale * kWholeScale;
     else if (hints.EnteredOutputScale && *hints.EnteredOutputScale > 0)
         scale120 = *hints.EnteredOutputScale * kWholeScale;
     else if (!hints.OutputScales.empty())

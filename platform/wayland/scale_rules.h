@@ -15,14 +15,16 @@ inline constexpr int kWholeScale = 120;
 struct ScaleHints {
     // The fractional scale it prefers for the window, where it offers the protocol for that.
     std::optional<int> Preferred120;
+    // The integer buffer scale it prefers for the surface, where its wl_surface is of version 6.
+    std::optional<int> PreferredBufferScale;
     // The integer scale of the output the window entered, where it has entered one.
     std::optional<int> EnteredOutputScale;
     // The integer scales of every output it announced.
     std::span<const int> OutputScales;
 };
 
-// The scale to draw at: the compositor's preferred fractional scale, else the scale of the output
-// the window is on, else the largest output's (a shrunk image stays sharp, an enlarged one would
+// The scale to draw at: the compositor's preferred fractional scale, else its preferred integer
+// buffer scale, else the scale of the output the window is on, else the largest output's (a shrunk image stays sharp, an enlarged one would
 // not), else 100%. Kept within 50% to 500%, the scales a desktop may set.
 int ChosenScale120(const ScaleHints& hints);
 

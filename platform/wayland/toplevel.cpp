@@ -27,7 +27,11 @@ Toplevel::Toplevel(Connection& connection, const std::string& title, const std::
     , m_logicalWidth(logicalWidth)
     , m_logicalHeight(logicalHeight)
 {
+#ifdef WL_SURFACE_PREFERRED_BUFFER_SCALE_SINCE_VERSION
+    static const wl_surface_listener surfaceListener { Enter, Leave, PreferredBufferScale, PreferredBufferTransform };
+#else
     static const wl_surface_listener surfaceListener { Enter, Leave };
+#endif
     static const wp_fractional_scale_v1_listener scaleListener { PreferredScale };
     m_surface.reset(wl_compositor_create_surface(&connection.Compositor()));
     wl_surface_add_listener(m_surface.get(), &surfaceListener, this);
@@ -131,14 +135,16 @@ void Toplevel::AnswerConfigure()
     wl_surface_commit(m_surface.get());
 }
 
-bool Toplevel::ScaleKnown() const { return m_fractionalScale ? m_preferred120.has_value() : m_enteredOutputScale.has_value(); }
+// A compositor at 100% may never send a preferred buffer scale (1 is what it means unsaid), so
+// without the fractional protocol the output entered tells as much.
+bool Toplevel::ScaleKnown() const { return m_fractionalScale ? m_preferred120.has_value() : m_preferredBufferScale || m_enteredOutputScale; }
 
 int Toplevel::ScaleToDrawAt() const
 {
     std::vector<int> scales;
     for (const auto& output : m_connection.Outputs())
         scales.push_back(output->Scale);
-    return ChosenScale120(ScaleHints { m_preferred120, m_enteredOutputScale, scales });
+    return ChosenScale120(ScaleHints { m_preferred120, m_preferredBufferScale, m_enteredOutputScale, scales });
 }
 
 void Toplevel::UseLayout(const BufferLayout& layout)
@@ -175,6 +181,13 @@ void Toplevel::Enter(void* data, wl_surface*, wl_output* output)
     auto& self = *static_cast<Toplevel*>(data);
     if (const Output* entered = self.m_connection.OutputOf(output); entered && !self.m_enteredOutputScale)
         self.m_enteredOutputScale = entered->Scale;
+}
+
+void Toplevel::PreferredBufferScale(void* data, wl_surface*, std::int32_t scale)
+{
+    auto& self = *static_cast<Toplevel*>(data);
+    if (!self.m_preferredBufferScale && scale > 0)
+        self.m_preferredBufferScale = scale;
 }
 
 void Toplevel::Configure(void* data, xdg_surface*, std::uint32_t serial)

@@ -38,7 +38,8 @@ public:
     int LogicalHeight() const { return m_configuredHeight > 0 ? m_configuredHeight : m_logicalHeight; }
 
     // Whether the compositor has said which scale it wants: the preferred fractional scale where
-    // it offers the protocol, the output the surface entered otherwise.
+    // it offers the protocol, its preferred buffer scale or the output the surface entered
+    // otherwise.
     bool ScaleKnown() const;
     int ScaleToDrawAt() const;
 
@@ -60,6 +61,9 @@ public:
 private:
     static void Enter(void* data, wl_surface*, wl_output* output);
     static void Leave(void*, wl_surface*, wl_output*) { }
+    static void PreferredBufferScale(void* data, wl_surface*, std::int32_t scale);
+    // The buffers are never transformed: the window is drawn upright whatever the output's turn.
+    static void PreferredBufferTransform(void*, wl_surface*, std::uint32_t) { }
     static void Configure(void* data, xdg_surface*, std::uint32_t serial);
     static void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*);
     static void Close(void* data, xdg_toplevel*);
@@ -99,6 +103,7 @@ private:
     bool m_sizeKept = false;
     int m_configuredWidth = 0;
     int m_configuredHeight = 0;
+    std::optional<int> m_preferredBufferScale;
     std::optional<int> m_enteredOutputScale;
     std::optional<int> m_preferred120;
     bool m_closeRequested = false;

@@ -2,8 +2,9 @@
 // descriptors as each write comes: every byte reaches a pipe before the process exits (node's
 // console queues what a full pipe cannot take, and exiting drops the queue), and a write that
 // fails answers with its errno, as the system's write does, for the program to report.
+// No signature is given: each emscripten declares the system call's own (its pointers as "i" in
+// older releases, as "p" in newer ones), and a different one here would be a redefinition.
 mergeInto(LibraryManager.library, {
-  fd_write__sig: "iiiii",
   fd_write: function (fd, iov, iovcnt, pnum) {
     var fs = require("fs");
     // The WebAssembly C library's numbers for the errors a write meets.

@@ -7,23 +7,25 @@
 namespace tavrel::wayland {
 namespace {
 
-TEST(ScaleChoice, PreferredFractionalThenEnteredOutputThenLargestOutputThenWhole)
+TEST(ScaleChoice, PreferredFractionalThenPreferredBufferScaleThenEnteredOutputThenLargestOutputThenWhole)
 {
     const std::vector<int> outputs { 1, 3, 2 };
-    EXPECT_EQ(ChosenScale120({ 180, 2, outputs }), 180);
-    EXPECT_EQ(ChosenScale120({ std::nullopt, 2, outputs }), 240);
-    EXPECT_EQ(ChosenScale120({ std::nullopt, std::nullopt, outputs }), 360);
-    EXPECT_EQ(ChosenScale120({ std::nullopt, std::nullopt, {} }), 120);
+    EXPECT_EQ(ChosenScale120({ 180, 4, 2, outputs }), 180);
+    EXPECT_EQ(ChosenScale120({ std::nullopt, 4, 2, outputs }), 480);
+    EXPECT_EQ(ChosenScale120({ std::nullopt, std::nullopt, 2, outputs }), 240);
+    EXPECT_EQ(ChosenScale120({ std::nullopt, std::nullopt, std::nullopt, outputs }), 360);
+    EXPECT_EQ(ChosenScale120({ std::nullopt, std::nullopt, std::nullopt, {} }), 120);
     // A compositor's nonsense (a zero scale) is no scale at all.
-    EXPECT_EQ(ChosenScale120({ 0, 0, outputs }), 360);
+    EXPECT_EQ(ChosenScale120({ 0, 0, 0, outputs }), 360);
 }
 
 TEST(ScaleChoice, KeptWithinTheScalesADesktopMaySet)
 {
-    EXPECT_EQ(ChosenScale120({ 30, std::nullopt, {} }), 60);
-    EXPECT_EQ(ChosenScale120({ 1200, std::nullopt, {} }), 600);
+    EXPECT_EQ(ChosenScale120({ 30, std::nullopt, std::nullopt, {} }), 60);
+    EXPECT_EQ(ChosenScale120({ 1200, std::nullopt, std::nullopt, {} }), 600);
+    EXPECT_EQ(ChosenScale120({ std::nullopt, 7, std::nullopt, {} }), 600);
     const std::vector<int> huge { 9 };
-    EXPECT_EQ(ChosenScale120({ std::nullopt, std::nullopt, huge }), 600);
+    EXPECT_EQ(ChosenScale120({ std::nullopt, std::nullopt, std::nullopt, huge }), 600);
 }
 
 void ExpectLayout(const BufferLayout& layout, int width, int height, int bufferScale, bool viewport, int dotsPerInch)
