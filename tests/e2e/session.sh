@@ -86,6 +86,11 @@ program_state() {
 }
 program_ended() { ! program_running; }
 
+# Whether the error report's box, titled "tavrel", is on screen. Found in the window tree rather
+# than through wmctrl, which Debian 13's crashes on listing a box alone on the screen.
+error_box_shown() { xwininfo -root -tree 2>/dev/null | grep -q '^ *0x[0-9a-f]* "tavrel": ('; }
+error_box_gone() { ! error_box_shown; }
+
 # Waits for the program to end within the seconds given and checks its exit status.
 expect_exit() {
     local seconds=$1 status=$2

@@ -59,7 +59,7 @@ screen-smaller-than-a-cell)
     SCREEN_SIZE=320x20x24 start_display
     "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
-    wait_until 30 sh -c 'wmctrl -l | grep -q " tavrel$"' || fail "no error box appeared: $(cat "$WORK_DIR/stderr.txt")"
+    wait_until 30 error_box_shown || fail "no error box appeared: $(cat "$WORK_DIR/stderr.txt")"
     grep -q '^tavrel: Subscript out of range$' "$WORK_DIR/stderr.txt" || fail "stderr says: $(cat "$WORK_DIR/stderr.txt")"
     wmctrl -c tavrel
     expect_exit 5 1
@@ -71,12 +71,12 @@ signal-takes-the-box-away)
         # Started with SIGINT at its default, as from a terminal: a background job ignores it.
         python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
         PROGRAM_PID=$!
-        wait_until 30 sh -c 'wmctrl -l | grep -q " tavrel$"' || fail "no error box appeared: $(cat "$WORK_DIR/stderr.txt")"
+        wait_until 30 error_box_shown || fail "no error box appeared: $(cat "$WORK_DIR/stderr.txt")"
         kill -"$signal" "$PROGRAM_PID"
         wait_until 10 program_ended || fail "SIG$signal did not end the program"
         wait "$PROGRAM_PID" 2>/dev/null
         PROGRAM_PID=
-        wait_until 10 sh -c '! wmctrl -l | grep -q " tavrel$"' || fail "SIG$signal left the error box on screen"
+        wait_until 10 error_box_gone || fail "SIG$signal left the error box on screen"
     done
     ;;
 no-display)
@@ -132,7 +132,7 @@ CONF
     touch -d 2020-01-01 "$WORK_DIR/fonts"
     "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
-    wait_until 30 sh -c 'wmctrl -l | grep -q " tavrel$"' || fail "no error box appeared: $(cat "$WORK_DIR/stderr.txt")"
+    wait_until 30 error_box_shown || fail "no error box appeared: $(cat "$WORK_DIR/stderr.txt")"
     grep -qF "tavrel: Couldn't find the window font DejaVu Sans: it is installed ($WORK_DIR/fonts/DejaVuSans.ttf) but fontconfig's cache does not list it: rebuild the cache with fc-cache -f" "$WORK_DIR/stderr.txt" \
         || fail "stderr says: $(cat "$WORK_DIR/stderr.txt")"
     wmctrl -c tavrel

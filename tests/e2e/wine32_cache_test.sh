@@ -27,7 +27,7 @@ refused() {
 # A cache that looks complete, so that accepting it would run what it holds.
 planted() {
     mkdir -p "$1/root/usr/bin"
-    touch "$1/root/.complete"
+    dpkg-query -W -f='${Version}\n' wine64 >"$1/root/.complete"
 }
 
 fresh=$WORK_DIR/private/cache

@@ -1,12 +1,15 @@
 # 32-bit Wine where the kernel starts no 32-bit program: Debian's wine32 with the i386 libraries
 # it needs, downloaded and unpacked (never installed) once per machine into a cache folder, run
-# under QEMU's user mode from bookworm-backports (Debian 12's QEMU ignores the flag Wine reserves
-# its memory with, and takes a minute to open a window). Nothing of the host's packages changes.
+# under QEMU's user mode, the newest the release or its backports offer (Debian 12's own QEMU
+# ignores the flag Wine reserves its memory with, and takes a minute to open a window). All come
+# from the release the host runs, Wine at the host's version. Nothing of the host's packages
+# changes.
 # Sourced by wine_session.sh.
 
 WINE32_CACHE=${TAVREL_WINE32_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrel/wine32-qemu}
-# The i386 libraries 32-bit Wine loads with an X display and fonts, dependencies included.
-WINE32_LIBRARIES="gcc-12-base libgcc-s1 libc6 libbrotli1 libmd0 libbsd0 libexpat1 zlib1g libpng16-16 libfreetype6
+# The i386 libraries 32-bit Wine loads with an X display and fonts, dependencies included, by
+# their names before the 64-bit time transition (a release after it names some with "t64").
+WINE32_LIBRARIES="libgcc-s1 libc6 libbrotli1 libmd0 libbsd0 libexpat1 zlib1g libpng16-16 libfreetype6
     libfontconfig1 libxau6 libxdmcp6 libxcb1 libx11-6 libxcomposite1 libxfixes3 libxrender1 libxcursor1 libxext6 libxi6
     libxinerama1 libxrandr2"
 
@@ -58,15 +61,16 @@ apt_download_folder() {
 # Makes $WINE32_CACHE/root once: apt with a configuration of its own (its lists, its cache, the
 # i386 architecture) downloads the packages, dpkg unpacks them, and ldconfig indexes the root so
 # that its loader never reads the host's cache. Fails with the reason when it cannot.
+# A root made for another Wine (the host upgraded since) is made again.
 prepare_wine32_root() {
     open_wine32_cache
-    local root=$WINE32_CACHE/root
-    [ -f "$root/.complete" ] && return 0
+    local root=$WINE32_CACHE/root wine_version
+    wine_version=$(dpkg-query -W -f='${Version}' wine64) || fail "wine64 is not installed"
+    [ "$(cat "$root/.complete" 2>/dev/null)" = "$wine_version" ] && return 0
     (
         flock 9
-        [ -f "$root/.complete" ] && exit 0
-        local apt wine_version
-        wine_version=$(dpkg-query -W -f='${Version}' wine64) || fail "wine64 is not installed"
+        [ "$(cat "$root/.complete" 2>/dev/null)" = "$wine_version" ] && exit 0
+        local apt
         apt=$(apt_download_folder)
         trap 'rm -rf "$apt"' EXIT
         rm -rf "$root"
@@ -74,11 +78,14 @@ prepare_wine32_root() {
         mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/etc/preferences.d" "$apt/etc/sources.list.d"
         : >"$apt/status"
         [ "$(id -u)" = 0 ] && id _apt >/dev/null 2>&1 && chown -R _apt "$apt/lists" "$apt/archives"
+        local release
+        release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+        [ -n "$release" ] || fail "/etc/os-release names no release"
         cat >"$apt/etc/sources.list" <<SOURCES
-deb http://deb.debian.org/debian bookworm main
-deb http://deb.debian.org/debian bookworm-updates main
-deb http://deb.debian.org/debian-security bookworm-security main
-deb http://deb.debian.org/debian bookworm-backports main
+deb http://deb.debian.org/debian $release main
+deb http://deb.debian.org/debian $release-updates main
+deb http://deb.debian.org/debian-security $release-security main
+deb http://deb.debian.org/debian $release-backports main
 SOURCES
         cat >"$apt/apt.conf" <<CONF
 Dir::State "$apt";
@@ -94,11 +101,16 @@ APT::Architectures { "amd64"; "i386"; };
 CONF
         export APT_CONFIG=$apt/apt.conf
         apt-get update -qq >"$apt/update.txt" 2>&1 || fail "apt-get update failed: $(tail -3 "$apt/update.txt")"
-        local qemu_version
-        qemu_version=$(apt-cache madison qemu-user | awk '/bookworm-backports/ { print $3; exit }')
-        [ -n "$qemu_version" ] || fail "bookworm-backports has no qemu-user"
+        local qemu_version="" offered
+        for offered in $(apt-cache madison qemu-user | awk '{ print $3 }'); do
+            [ -z "$qemu_version" ] || dpkg --compare-versions "$offered" gt "$qemu_version" && qemu_version=$offered
+        done
+        [ -n "$qemu_version" ] || fail "$release offers no qemu-user"
         local packages=("wine32:i386=$wine_version" "libwine:i386=$wine_version" "qemu-user=$qemu_version")
-        for library in $WINE32_LIBRARIES; do packages+=("$library:i386"); done
+        for library in $WINE32_LIBRARIES; do
+            apt-cache show "$library:i386" >/dev/null 2>&1 || library=${library}t64
+            packages+=("$library:i386")
+        done
         (cd "$apt/archives" && apt-get download -qq "${packages[@]}") >"$apt/download.txt" 2>&1 \
             || fail "downloading 32-bit Wine failed: $(tail -3 "$apt/download.txt")"
         ! grep -i "unsandboxed" "$apt/download.txt" || fail "apt downloaded as root, not as its own user"
@@ -111,7 +123,7 @@ CONF
         # QEMU comes with every machine it emulates; only the i386 one is kept.
         find "$root/usr/bin" -name 'qemu-*' ! -name qemu-i386 -delete
         rm -rf "$root/usr/share/doc" "$root/usr/share/man"
-        touch "$root/.complete"
+        echo "$wine_version" >"$root/.complete"
     ) 9>>"$WINE32_CACHE/.lock" || exit 1
 }
 
