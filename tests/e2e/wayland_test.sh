@@ -212,30 +212,31 @@ display-choice)
     done
     ;;
 frame-drawn-where-the-compositor-draws-none)
-    # Weston offers no server-side decorations: libdecor frames the window, its title bar right
-    # above the client area of 545 x 336 logical pixels. Weston's pictures take the pixels'
-    # unused top byte for alpha, and the program leaves it 0: the client area is the one
-    # transparent rectangle, whatever it shows.
+    # Weston offers no server-side decorations: libdecor frames the window, with whichever
+    # plugin the release installs (cairo on Debian 12, GTK on 13), its title bar right above the
+    # client area of 545 x 336 logical pixels. The client area is where the rain's black
+    # background shows, a colour found nowhere else on Weston's desktop; the title bar above it
+    # is one flat colour but for its text, unlike the desktop's pattern.
     WESTON_SCALE=2 start_weston
     "${NOBODY[@]}" "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
     framed() {
-        weston_picture "$WORK_DIR/weston.png" && convert "$WORK_DIR/weston.png" -depth 8 rgba:- | python3 -c '
-import sys
+        weston_picture "$WORK_DIR/weston.png" && convert "$WORK_DIR/weston.png" -depth 8 rgb:- | python3 -c '
+import collections, sys
 width, height = map(int, sys.argv[1:3])
 data = sys.stdin.buffer.read()
-clear = [i // 4 for i in range(3, len(data), 4) if data[i] == 0]
-if not clear:
+rain = [i // 3 for i in range(0, len(data), 3) if data[i:i + 3] == bytes(3)]
+if not rain:
     sys.exit("no client area yet")
-xs = [i % width for i in clear]
-ys = [i // width for i in clear]
+xs = [i % width for i in rain]
+ys = [i // width for i in rain]
 left, top, right, bottom = min(xs), min(ys), max(xs) + 1, max(ys) + 1
-if (right - left, bottom - top) != (1090, 672) or len(clear) != 1090 * 672:
-    sys.exit(f"the transparent area is {right - left} x {bottom - top}, {len(clear)} pixels")
-strip = [data[(y * width + x) * 4:(y * width + x) * 4 + 3] for y in range(top - 40, top - 8) for x in range(left, right)]
-mean = sum(sum(pixel) for pixel in strip) / (3 * len(strip))
-if mean > 90:
-    sys.exit(f"no title bar above the client area (mean {mean:.0f})")' "$(identify -format %w "$WORK_DIR/weston.png")" "$(identify -format %h "$WORK_DIR/weston.png")"
+if (right - left, bottom - top) != (1090, 672):
+    sys.exit(f"the rain covers {right - left} x {bottom - top}")
+strip = [data[(y * width + x) * 3:(y * width + x) * 3 + 3] for y in range(top - 40, top - 8) for x in range(left, right)]
+flat = collections.Counter(strip).most_common(1)[0][1] / len(strip)
+if flat < 0.7:
+    sys.exit(f"no title bar above the client area (its commonest colour covers {flat:.0%})")' "$(identify -format %w "$WORK_DIR/weston.png")" "$(identify -format %h "$WORK_DIR/weston.png")"
     }
     wait_until 30 framed || fail "no framed window: $(framed 2>&1); $(program_state)"
     kill -TERM "$PROGRAM_PID"
