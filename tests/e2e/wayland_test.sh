@@ -36,6 +36,44 @@ def share(lines):
 print(f"{share(columns):.3f} {share(rows):.3f}")' "$width" "$height"
 }
 
+skip() { echo "SKIP: $*"; exit 77; }
+
+# Whether the compositor the program runs on offers fractional scaling, from the program's
+# WAYLAND_DEBUG log of the globals.
+offers_fractional_scale() { grep -q 'global([0-9]*, "wp_fractional_scale_manager_v1"' "$WORK_DIR/stderr.txt"; }
+sway_version() { sway --version 2>/dev/null | head -1; }
+
+# Whether a picture taken at a fractional scale shows the rain: within a pixel of the size given
+# (sway rounds the logical box's pixels down, 817.5 to 817), lit in each quarter. Its colours are
+# not the rain's exactly, as the compositor filters what it fits into the fractional box.
+rain_near() {
+    local image=$1 width=${2%x*} height=${2#*x} size lit
+    size=$(identify -format '%w %h' "$image")
+    set -- $size
+    [ $((width - $1)) -le 1 ] && [ $((width - $1)) -ge 0 ] && [ $((height - $2)) -le 1 ] && [ $((height - $2)) -ge 0 ] \
+        || fail "$image is $1 x $2"
+    local half_width=$(($1 / 2)) half_height=$(($2 / 2))
+    for corner in +0+0 +$half_width+0 +0+$half_height +$half_width+$half_height; do
+        lit=$(convert "$image" -crop "${half_width}x${half_height}$corner" +repage -format '%[fx:mean>0.001]' info:)
+        [ "$lit" = 1 ] || fail "a quarter of $image is dark"
+    done
+}
+
+# The size of each buffer shown, in the order shown, from the WAYLAND_DEBUG log (a buffer's id
+# is used again once it is destroyed).
+attached_sizes() {
+    python3 -c '
+import re, sys
+sizes = {}
+for line in open(sys.argv[1], errors="replace"):
+    made = re.search(r"create_buffer\(new id wl_buffer[@#](\d+), \d+, (\d+), (\d+),", line)
+    if made:
+        sizes[made[1]] = f"{made[2]}x{made[3]}"
+    shown = re.search(r"-> wl_surface[@#]\d+\.attach\(wl_buffer[@#](\d+),", line)
+    if shown:
+        print(sizes.get(shown[1], "unknown"))' "$WORK_DIR/stderr.txt"
+}
+
 expect_view() {
     local field=$1 expected=$2 actual
     actual=$(view_fact "$field")
@@ -113,8 +151,8 @@ drawn-at-the-scale-of-the-output-entered)
     as_nobody swaymsg create_output >/dev/null || fail "no second output"
     as_nobody swaymsg focus output HEADLESS-2 >/dev/null
     start_wayland_program WAYLAND_DEBUG=1
-    wait_until 15 grep -q 'wl_surface@[0-9]*\.enter' "$WORK_DIR/stderr.txt" || fail "the window entered no output"
-    wait_until 15 sh -c "grep -o 'create_buffer(new id wl_buffer@[0-9]*, [0-9]*, [0-9]*, [0-9]*' '$WORK_DIR/stderr.txt' | tail -1 | grep -q ', 545, 336\$'" \
+    wait_until 15 grep -q 'wl_surface[@#][0-9]*\.enter' "$WORK_DIR/stderr.txt" || fail "the window entered no output"
+    wait_until 15 sh -c "grep -o 'create_buffer(new id wl_buffer[@#][0-9]*, [0-9]*, [0-9]*, [0-9]*' '$WORK_DIR/stderr.txt' | tail -1 | grep -q ', 545, 336\$'" \
         || fail "last buffers: $(grep -o 'create_buffer(.*' "$WORK_DIR/stderr.txt" | tail -2)"
     [ "$(grep -o 'set_buffer_scale([0-9]*)' "$WORK_DIR/stderr.txt" | tail -1)" = "set_buffer_scale(1)" ] || fail "not drawn at 1"
     expect_view width 545
@@ -123,12 +161,43 @@ drawn-at-the-scale-of-the-output-entered)
     expect_exit 10 0
     ;;
 fractional-output-drawn-at-the-integer-scale-above)
-    # Sway offers a 150% output only as scale 2 to clients: the window is drawn at 2 and shrunk,
-    # never enlarged, and keeps its logical size.
+    # A sway without fractional scaling (1.7) offers a 150% output only as scale 2 to clients:
+    # the window is drawn at 2 and shrunk, never enlarged, and keeps its logical size.
     SWAY_SCALE=1.5 start_sway
     start_wayland_program WAYLAND_DEBUG=1
+    ! offers_fractional_scale || skip "$(sway_version) offers fractional scaling, so a 150% output is drawn at 150% (fractional-150-drawn-at-144-dpi)"
     wait_until 15 grep -q 'set_buffer_scale(2)' "$WORK_DIR/stderr.txt" || fail "no buffer scale 2 set"
-    grep -q 'create_buffer(new id wl_buffer@[0-9]*, [0-9]*, 1090, 672,' "$WORK_DIR/stderr.txt" || fail "no 1090 x 672 buffer"
+    grep -q 'create_buffer(new id wl_buffer[@#][0-9]*, [0-9]*, 1090, 672,' "$WORK_DIR/stderr.txt" || fail "no 1090 x 672 buffer"
+    expect_view width 545
+    expect_view height 336
+    type_keys a
+    expect_exit 10 0
+    ;;
+fractional-150-drawn-at-144-dpi | fractional-125-drawn-at-120-dpi)
+    # Where sway offers fractional scaling (1.10), a 150% or a 125% output has the window drawn
+    # into buffers of 818 x 504 or 681 x 420 pixels at buffer scale 1, which the viewport shows
+    # at 545 x 336 logical pixels: every frame after the picture that maps the window (made
+    # before the compositor says its scale), and sharp, its glyphs made at 144 or 120 dots per
+    # inch rather than enlarged.
+    case $SCENARIO in
+    *150*) scale=1.5 pixels=818x504 ;;
+    *) scale=1.25 pixels=681x420 ;;
+    esac
+    SWAY_SCALE=$scale start_sway
+    start_wayland_program WAYLAND_DEBUG=1
+    offers_fractional_scale || skip "$(sway_version) offers no fractional scaling (wp_fractional_scale_v1)"
+    deadline=$(deadline_after 30)
+    until grab_client_area "$WORK_DIR/rain.png" && (rain_near "$WORK_DIR/rain.png" "$pixels") 2>"$WORK_DIR/rain.txt"; do
+        past "$deadline" && fail "no rain within 30s: $(cat "$WORK_DIR/rain.txt")"
+        sleep 0.1
+    done
+    read -r columns rows < <(equal_neighbours "$WORK_DIR/rain.png")
+    awk -v c="$columns" -v r="$rows" 'BEGIN { exit !(c < 0.1 && r < 0.1) }' || fail "equal neighbours: columns $columns, rows $rows (enlarged, not sharp)"
+    shown=$(attached_sizes)
+    [ "$(echo "$shown" | sed 1d | sort -u)" = "$pixels" ] || fail "buffers shown: $(echo "$shown" | uniq -c | tr '\n' ' ')"
+    [ "$(echo "$shown" | wc -l)" -ge 10 ] || fail "only $(echo "$shown" | wc -l) buffers shown"
+    [ "$(grep -o 'set_buffer_scale([0-9]*)' "$WORK_DIR/stderr.txt" | tail -1)" = "set_buffer_scale(1)" ] || fail "not drawn at buffer scale 1"
+    [ "$(grep -o 'set_destination([0-9]*, [0-9]*)' "$WORK_DIR/stderr.txt" | tail -1)" = "set_destination(545, 336)" ] || fail "not shown at 545 x 336 through the viewport"
     expect_view width 545
     expect_view height 336
     type_keys a
