@@ -7,11 +7,10 @@
 # Sourced by wine_session.sh.
 
 WINE32_CACHE=${TAVREL_WINE32_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrel/wine32-qemu}
-# The i386 libraries 32-bit Wine loads with an X display and fonts, dependencies included, by
-# their names before the 64-bit time transition (a release after it names some with "t64").
-WINE32_LIBRARIES="libgcc-s1 libc6 libbrotli1 libmd0 libbsd0 libexpat1 zlib1g libpng16-16 libfreetype6
-    libfontconfig1 libxau6 libxdmcp6 libxcb1 libx11-6 libxcomposite1 libxfixes3 libxrender1 libxcursor1 libxext6 libxi6
-    libxinerama1 libxrandr2"
+# The i386 libraries 32-bit Wine loads with an X display and fonts; the release's packages of
+# their own i386 dependencies come with them.
+WINE32_LIBRARIES="libc6 zlib1g libfreetype6 libfontconfig1 libx11-6 libxcomposite1 libxfixes3 libxrender1 libxcursor1
+    libxext6 libxi6 libxinerama1 libxrandr2"
 
 # Whether a folder is this user's alone: a real folder (no link), owned by this user and
 # writable by nobody else, under folders that are root's or this user's and that others cannot
@@ -107,15 +106,27 @@ CONF
         done
         [ -n "$qemu_version" ] || fail "$release offers no qemu-user"
         local packages=("wine32:i386=$wine_version" "libwine:i386=$wine_version" "qemu-user=$qemu_version")
-        for library in $WINE32_LIBRARIES; do
-            apt-cache show "$library:i386" >/dev/null 2>&1 || library=${library}t64
-            packages+=("$library:i386")
-        done
+        local libraries=()
+        for library in $WINE32_LIBRARIES; do libraries+=("$library:i386"); done
+        # Each with what it depends on, of the i386 architecture: those of all architectures
+        # (configuration, fonts) are the host's already. A dependency another release renamed
+        # (libpng16-16 as libpng16-16t64) comes as the package that provides it.
+        local closure
+        closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces --no-enhances \
+            "${libraries[@]}" 2>"$apt/depends.txt" | grep -x '[^ <>]*:i386' | sort -u) \
+            || fail "cannot list the i386 libraries' dependencies: $(tail -3 "$apt/depends.txt")"
+        for library in $closure; do packages+=("$library"); done
         (cd "$apt/archives" && apt-get download -qq "${packages[@]}") >"$apt/download.txt" 2>&1 \
             || fail "downloading 32-bit Wine failed: $(tail -3 "$apt/download.txt")"
         ! grep -i "unsandboxed" "$apt/download.txt" || fail "apt downloaded as root, not as its own user"
         for package in "$apt"/archives/*.deb; do
             dpkg -x "$package" "$root" || fail "cannot unpack $package"
+        done
+        # A release whose packages keep everything in /usr leaves the links from /lib and /bin
+        # to the system; without them QEMU would find the host's own /lib/ld-linux.so.2 (a
+        # multilib one, searching /lib32) in place of the root's.
+        for top in bin sbin lib; do
+            [ -e "$root/$top" ] || ln -s "usr/$top" "$root/$top"
         done
         ldconfig -r "$root" 2>/dev/null
         # The 32-bit process starts the desktop's helper with the host's 64-bit loader.
