@@ -34,6 +34,29 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# Warnings stop the build under CI (CI=true) and with the compilers the code is kept free of
+# warnings under: GCC 12 and 14 (Debian 12 and 13, native and MinGW-w64) and emscripten 3.1.6 and
+# 3.1.69. Another compiler's new warnings are shown, and a user's build goes on.
+KNOWN_COMPILERS="gcc-12 gcc-14 emscripten-3.1.6 emscripten-3.1.69"
+
+# warnings_as_errors COMPILER: ON or OFF, for TAVREL_WARNINGS_AS_ERRORS.
+warnings_as_errors() {
+    local compiler=$1 name version
+    [ "${CI:-}" = true ] && { echo ON; return; }
+    case $compiler in
+    emcc) name=emscripten version=$(emcc -dumpversion 2>/dev/null | tail -1) ;;
+    *)
+        name=gcc
+        "$compiler" --version 2>/dev/null | grep -qi clang && name=clang
+        version=$("$compiler" -dumpversion 2>/dev/null || true) version=${version%%[!0-9]*}
+        ;;
+    esac
+    case " $KNOWN_COMPILERS " in
+    *" $name-$version "*) echo ON ;;
+    *) echo "Warnings do not stop this build: $compiler is $name $version, not one the code is checked with" >&2; echo OFF ;;
+    esac
+}
+
 # configure_and_build DIR [cmake options...]
 configure_and_build() {
     local dir=$1; shift

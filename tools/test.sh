@@ -17,7 +17,7 @@ runs_32_bit_programs() {
 }
 
 echo "== Sanitized build: unit tests"
-configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVREL_SANITIZE=ON -DTAVREL_WARNINGS_AS_ERRORS=ON -DTAVREL_BUILD_BENCHMARKS=OFF
+configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVREL_SANITIZE=ON -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors g++)" -DTAVREL_BUILD_BENCHMARKS=OFF
 ctest --test-dir "$PROJECT_DIR/build-sanitize" --output-on-failure -LE e2e -j "$(nproc)"
 
 echo "== 32-bit core with the i686 executable's code (x87, no SSE): unit tests"
@@ -29,20 +29,21 @@ if ! runs_32_bit_programs; then
     install_packages qemu-user
     i386_runner=(-DCMAKE_CROSSCOMPILING_EMULATOR=qemu-i386)
 fi
-configure_and_build build-i686-core -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/linux-i686.cmake" -DTAVREL_CORE_ONLY=ON -DTAVREL_WARNINGS_AS_ERRORS=ON "${i386_runner[@]}"
+configure_and_build build-i686-core -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/linux-i686.cmake" -DTAVREL_CORE_ONLY=ON -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors g++)" "${i386_runner[@]}"
 ctest --test-dir "$PROJECT_DIR/build-i686-core" --output-on-failure -j "$(nproc)"
 
 echo "== Windows builds (MinGW-w64): i686 and x86_64"
 for arch in i686 x86_64; do
-    configure_and_build "build-windows-$arch" -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/mingw-$arch.cmake" -DTAVREL_WARNINGS_AS_ERRORS=ON
+    configure_and_build "build-windows-$arch" -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/mingw-$arch.cmake" \
+        -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors "$arch-w64-mingw32-g++")"
 done
 
 echo "== The page (WebAssembly): unit tests under node"
-build_page build-web -DTAVREL_WARNINGS_AS_ERRORS=ON -DTAVREL_BUILD_TESTS=ON
+build_page build-web -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors emcc)" -DTAVREL_BUILD_TESTS=ON
 ctest --test-dir "$PROJECT_DIR/build-web" --output-on-failure -j "$(nproc)"
 
 echo "== Release build: every test"
-configure_and_build build -DTAVREL_WARNINGS_AS_ERRORS=ON -DTAVREL_BUILD_TESTS=ON -DTAVREL_BUILD_BENCHMARKS=ON \
+configure_and_build build -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors g++)" -DTAVREL_BUILD_TESTS=ON -DTAVREL_BUILD_BENCHMARKS=ON \
     -DTAVREL_WINDOWS_I686_BUILD="$PROJECT_DIR/build-windows-i686" -DTAVREL_WINDOWS_X86_64_BUILD="$PROJECT_DIR/build-windows-x86_64" \
     -DTAVREL_WEB_BUILD="$PROJECT_DIR/build-web"
 ctest --test-dir "$PROJECT_DIR/build" --output-on-failure -LE e2e
