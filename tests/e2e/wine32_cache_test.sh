@@ -27,7 +27,7 @@ refused() {
 # A cache that looks complete, so that accepting it would run what it holds.
 planted() {
     mkdir -p "$1/root/usr/bin"
-    dpkg-query -W -f='${Version}\n' wine64 >"$1/root/.complete"
+    echo "$(dpkg-query -W -f='${Version}' wine64) $(sed -n 's/^WINE32_ROOT_LAYOUT=//p' "$WINE32_SCRIPT")" >"$1/root/.complete"
 }
 
 fresh=$WORK_DIR/private/cache

@@ -6,6 +6,8 @@
 # changes.
 # Sourced by wine_session.sh.
 
+# What the root's layout is; a root of another is made again.
+WINE32_ROOT_LAYOUT=loader-script-1
 WINE32_CACHE=${TAVREL_WINE32_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrel/wine32-qemu}
 # The i386 libraries 32-bit Wine loads with an X display and fonts; the release's packages of
 # their own i386 dependencies come with them.
@@ -60,15 +62,16 @@ apt_download_folder() {
 # Makes $WINE32_CACHE/root once: apt with a configuration of its own (its lists, its cache, the
 # i386 architecture) downloads the packages, dpkg unpacks them, and ldconfig indexes the root so
 # that its loader never reads the host's cache. Fails with the reason when it cannot.
-# A root made for another Wine (the host upgraded since) is made again.
+# A root made for another Wine (the host upgraded since), or laid out otherwise by an earlier
+# version of this script, is made again.
 prepare_wine32_root() {
     open_wine32_cache
     local root=$WINE32_CACHE/root wine_version
     wine_version=$(dpkg-query -W -f='${Version}' wine64) || fail "wine64 is not installed"
-    [ "$(cat "$root/.complete" 2>/dev/null)" = "$wine_version" ] && return 0
+    [ "$(cat "$root/.complete" 2>/dev/null)" = "$wine_version $WINE32_ROOT_LAYOUT" ] && return 0
     (
         flock 9
-        [ "$(cat "$root/.complete" 2>/dev/null)" = "$wine_version" ] && exit 0
+        [ "$(cat "$root/.complete" 2>/dev/null)" = "$wine_version $WINE32_ROOT_LAYOUT" ] && exit 0
         local apt
         apt=$(apt_download_folder)
         trap 'rm -rf "$apt"' EXIT
@@ -131,10 +134,20 @@ CONF
         ldconfig -r "$root" 2>/dev/null
         # The 32-bit process starts the desktop's helper with the host's 64-bit loader.
         ln -sf /usr/lib/wine/wine64 "$root/usr/lib/wine/wine64"
+        # Wine starts a program in a process of its own (Wine 10 each one) by running the loader
+        # beside its own executable, under the name it was started by: there a script runs the
+        # real loader under QEMU, which a kernel without 32-bit support cannot run itself.
+        # Debian's wine32 has no preloader: the loader is asked not to exec itself again.
+        mv "$root/usr/lib/wine/wine" "$root/usr/lib/wine/wine.i386"
+        cat >"$root/usr/lib/wine/wine" <<LOADER
+#!/bin/sh
+WINELOADERNOEXEC=1 exec "$root/usr/bin/qemu-i386" -L "$root" -0 "\$0" "$root/usr/lib/wine/wine.i386" "\$@"
+LOADER
+        chmod 755 "$root/usr/lib/wine/wine"
         # QEMU comes with every machine it emulates; only the i386 one is kept.
         find "$root/usr/bin" -name 'qemu-*' ! -name qemu-i386 -delete
         rm -rf "$root/usr/share/doc" "$root/usr/share/man"
-        echo "$wine_version" >"$root/.complete"
+        echo "$wine_version $WINE32_ROOT_LAYOUT" >"$root/.complete"
     ) 9>>"$WINE32_CACHE/.lock" || exit 1
 }
 
@@ -142,13 +155,7 @@ CONF
 use_wine32_under_qemu() {
     prepare_wine32_root
     local root=$WINE32_CACHE/root
-    WINE=$WORK_DIR/wine32
-    cat >"$WINE" <<LOADER
-#!/bin/sh
-# Debian's wine32 has no preloader: the loader is asked not to exec itself again.
-WINELOADERNOEXEC=1 exec "$root/usr/bin/qemu-i386" -L "$root" "$root/usr/lib/wine/wine" "\$@"
-LOADER
-    chmod +x "$WINE"
+    WINE=$root/usr/lib/wine/wine
     WINE32_ROOT=$root
 }
 
