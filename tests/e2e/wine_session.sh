@@ -34,6 +34,10 @@ start_wine() {
     [ -n "${WINE32_ROOT:-}" ] && fill_syswow64
     wine_setting 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$dpi"
     wine_setting 'HKCC\Software\Fonts' LogPixels REG_DWORD "$dpi"
+    # A session takes the scale once, as it starts (Wine 10 records it with the display's
+    # devices; Windows takes a new one at the next sign-in): the server that wrote it is let end,
+    # so that the program's session starts at it.
+    timeout 60 wineserver -w || fail "the Wine server did not end after the settings"
 }
 
 # wine_setting KEY NAME TYPE VALUE
