@@ -24,8 +24,9 @@ struct ScaleHints {
 };
 
 // The scale to draw at: the compositor's preferred fractional scale, else its preferred integer
-// buffer scale, else the scale of the output the window is on, else the largest output's (a shrunk image stays sharp, an enlarged one would
-// not), else 100%. Kept within 50% to 500%, the scales a desktop may set.
+// buffer scale, else the scale of the output the window is on, else the largest output's (a
+// shrunk image stays sharp, an enlarged one would not), else 100%. Kept within 50% to 500%, the
+// scales a desktop may set.
 int ChosenScale120(const ScaleHints& hints);
 
 struct BufferLayout {

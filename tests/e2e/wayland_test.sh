@@ -74,6 +74,19 @@ for line in open(sys.argv[1], errors="replace"):
         print(sizes.get(shown[1], "unknown"))' "$WORK_DIR/stderr.txt"
 }
 
+# Waits up to 30 s for a picture of the client area that CHECK (a function of the picture and
+# SIZE) finds raining, then fails unless it is sharp: next to no pixel column or row repeated.
+expect_sharp_rain() {
+    local check=$1 size=$2 deadline columns rows
+    deadline=$(deadline_after 30)
+    until grab_client_area "$WORK_DIR/rain.png" && ("$check" "$WORK_DIR/rain.png" "$size") 2>"$WORK_DIR/rain.txt"; do
+        past "$deadline" && fail "no rain within 30s: $(cat "$WORK_DIR/rain.txt")"
+        sleep 0.1
+    done
+    read -r columns rows < <(equal_neighbours "$WORK_DIR/rain.png")
+    awk -v c="$columns" -v r="$rows" 'BEGIN { exit !(c < 0.1 && r < 0.1) }' || fail "equal neighbours: columns $columns, rows $rows (enlarged, not sharp)"
+}
+
 expect_view() {
     local field=$1 expected=$2 actual
     actual=$(view_fact "$field")
@@ -94,13 +107,7 @@ view-at-scale-1 | view-at-scale-2)
     expect_view floating yes
     expect_view width 545
     expect_view height 336
-    deadline=$(deadline_after 30)
-    until grab_client_area "$WORK_DIR/rain.png" && (check_rain_screenshot "$WORK_DIR/rain.png" "$((545 * scale))x$((336 * scale))") 2>"$WORK_DIR/rain.txt"; do
-        past "$deadline" && fail "no rain within 30s: $(cat "$WORK_DIR/rain.txt")"
-        sleep 0.1
-    done
-    read -r columns rows < <(equal_neighbours "$WORK_DIR/rain.png")
-    awk -v c="$columns" -v r="$rows" 'BEGIN { exit !(c < 0.1 && r < 0.1) }' || fail "equal neighbours: columns $columns, rows $rows (enlarged, not sharp)"
+    expect_sharp_rain check_rain_screenshot "$((545 * scale))x$((336 * scale))"
     type_keys a
     expect_exit 10 0
     ;;
@@ -186,13 +193,7 @@ fractional-150-drawn-at-144-dpi | fractional-125-drawn-at-120-dpi)
     SWAY_SCALE=$scale start_sway
     start_wayland_program WAYLAND_DEBUG=1
     offers_fractional_scale || skip "$(sway_version) offers no fractional scaling (wp_fractional_scale_v1)"
-    deadline=$(deadline_after 30)
-    until grab_client_area "$WORK_DIR/rain.png" && (rain_near "$WORK_DIR/rain.png" "$pixels") 2>"$WORK_DIR/rain.txt"; do
-        past "$deadline" && fail "no rain within 30s: $(cat "$WORK_DIR/rain.txt")"
-        sleep 0.1
-    done
-    read -r columns rows < <(equal_neighbours "$WORK_DIR/rain.png")
-    awk -v c="$columns" -v r="$rows" 'BEGIN { exit !(c < 0.1 && r < 0.1) }' || fail "equal neighbours: columns $columns, rows $rows (enlarged, not sharp)"
+    expect_sharp_rain rain_near "$pixels"
     shown=$(attached_sizes)
     [ "$(echo "$shown" | sed 1d | sort -u)" = "$pixels" ] || fail "buffers shown: $(echo "$shown" | uniq -c | tr '\n' ' ')"
     [ "$(echo "$shown" | wc -l)" -ge 10 ] || fail "only $(echo "$shown" | wc -l) buffers shown"
