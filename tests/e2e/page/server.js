@@ -24,8 +24,15 @@ function serve(site, options = {}) {
     response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-store", ...(options.headers || {}) });
     fs.createReadStream(file).pipe(response);
   });
+  // Closing ends the browser's connections too: it keeps them open for later requests, and a
+  // server waiting for them would wait as long as the browser pleases (a minute, Chromium 156).
+  const close = () =>
+    new Promise((done) => {
+      server.close(done);
+      server.closeAllConnections();
+    });
   return new Promise((resolve) => {
-    server.listen(0, "127.0.0.1", () => resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) }));
+    server.listen(0, "127.0.0.1", () => resolve({ url: `http://127.0.0.1:${server.address().port}/`, close }));
   });
 }
 
