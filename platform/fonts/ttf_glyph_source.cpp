@@ -79,18 +79,16 @@ std::vector<unsigned char> ReadFontFile(const std::string& path)
 }
 
 TtfGlyphSource::TtfGlyphSource(std::string fontFile, int dotsPerInch)
-    : m_fontFile(std::move(fontFile))
-    , m_dotsPerInch(dotsPerInch)
+    : GlyphSource(dotsPerInch)
+    , m_fontFile(std::move(fontFile))
     , m_fontData(ReadFontFile(m_fontFile))
 {
     FontAt(static_cast<int>(std::lround(kWindowFontSize)));
 }
 
-void TtfGlyphSource::SetDotsPerInch(int dotsPerInch)
+// A font opened at one resolution keeps it, so the sizes are opened again too.
+void TtfGlyphSource::ForgetAtlases()
 {
-    if (dotsPerInch == m_dotsPerInch)
-        return;
-    m_dotsPerInch = dotsPerInch;
     m_atlases.clear();
     m_fonts.clear();
 }
@@ -100,7 +98,7 @@ TTF_Font& TtfGlyphSource::FontAt(int points)
     auto found = m_fonts.find(points);
     if (found == m_fonts.end()) {
         SDL_RWops* source = SDL_RWFromConstMem(m_fontData.data(), static_cast<int>(m_fontData.size()));
-        const auto dpi = static_cast<unsigned>(m_dotsPerInch);
+        const auto dpi = static_cast<unsigned>(DotsPerInch());
         FontHandle font(source ? TTF_OpenFontDPIRW(source, 1, points, dpi, dpi) : nullptr);
         if (!font)
             throw sdl::SdlError("Couldn't open the window font " + std::string(kWindowFontFamily) + " (" + m_fontFile + ")");

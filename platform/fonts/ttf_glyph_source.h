@@ -25,15 +25,11 @@ public:
 
     const GlyphAtlas& AtlasAt(int points) override;
 
-    // For a window that learns its resolution when shown: every size made so far is dropped, so
-    // that no atlas from before may be in use.
-    void SetDotsPerInch(int dotsPerInch);
-
 private:
+    void ForgetAtlases() override;
     TTF_Font& FontAt(int points);
 
     std::string m_fontFile;
-    int m_dotsPerInch;
     // Every size is made from this one copy of the file: no descriptor is held open per size.
     std::vector<unsigned char> m_fontData;
     std::map<int, FontHandle> m_fonts;

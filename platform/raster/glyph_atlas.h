@@ -36,10 +36,27 @@ struct GlyphAtlas {
 // without ink keeps no coverage at all.
 void AddTrimmedGlyph(GlyphAtlas& atlas, GlyphBitmap& glyph, const std::vector<std::uint8_t>& box, int width, int height, int left = 0, int top = 0);
 
-// Where a surface gets its glyphs from: a font engine, or a stand-in in tests.
+// Where a surface gets its glyphs from: a font engine, or a stand-in in tests. Points become
+// pixels at the source's dots per inch.
 class GlyphSource {
 public:
+    explicit GlyphSource(int dotsPerInch)
+        : m_dotsPerInch(dotsPerInch)
+    {
+    }
     virtual ~GlyphSource() = default;
+
+    int DotsPerInch() const { return m_dotsPerInch; }
+
+    // For a display whose scale changes: every atlas made so far is dropped, and those made from
+    // now on are at the new resolution. Whoever holds an atlas lets go of it first.
+    void SetDotsPerInch(int dotsPerInch)
+    {
+        if (dotsPerInch == m_dotsPerInch)
+            return;
+        m_dotsPerInch = dotsPerInch;
+        ForgetAtlases();
+    }
 
     // The atlas for a whole number of points, made on first use and kept.
     virtual const GlyphAtlas& AtlasAt(int points) = 0;
@@ -51,6 +68,12 @@ public:
         for (int points = smallest; points <= largest; ++points)
             AtlasAt(points);
     }
+
+protected:
+    virtual void ForgetAtlases() = 0;
+
+private:
+    int m_dotsPerInch;
 };
 
 }

@@ -32,6 +32,7 @@ RasterSurface::RasterSurface(GlyphSource& glyphs, float clientWidth, float clien
     , m_clientHeight(clientHeight)
     , m_image(CoveringPixels(clientWidth), CoveringPixels(clientHeight))
     , m_backColor(backColor)
+    , m_unitDotsPerInch(glyphs.DotsPerInch())
     , m_points(WholeUnits(windowFontSize))
 {
     m_image.Fill(m_backColor);
@@ -40,15 +41,50 @@ RasterSurface::RasterSurface(GlyphSource& glyphs, float clientWidth, float clien
 
 void RasterSurface::SetClientSize(int width, int height)
 {
+    ReplaceImage(width, height);
+    m_clientWidth = static_cast<float>(width) / m_pixelsPerUnit;
+    m_clientHeight = static_cast<float>(height) / m_pixelsPerUnit;
+    m_changed = true;
+}
+
+void RasterSurface::ReplaceImage(int width, int height)
+{
     m_composer.reset();
     m_nextTarget.reset();
     m_ownImage.reset();
     m_image = PixelBuffer(width, height);
-    m_clientWidth = static_cast<float>(width);
-    m_clientHeight = static_cast<float>(height);
     m_image.Fill(m_backColor);
     m_composer.emplace(m_image);
-    m_changed = true;
+}
+
+void RasterSurface::ChangeScale(int dotsPerInch, int pixelWidth, int pixelHeight)
+{
+    if (dotsPerInch <= 0 || (dotsPerInch == DotsPerInch() && pixelWidth == m_image.Width() && pixelHeight == m_image.Height()))
+        return;
+    // The glyphs printed but not yet composed belong to the atlases about to go: they are
+    // dropped with the composer.
+    if (pixelWidth != m_image.Width() || pixelHeight != m_image.Height()) {
+        ReplaceImage(pixelWidth, pixelHeight);
+    } else {
+        m_composer.reset();
+        m_composer.emplace(m_image);
+    }
+    m_atlas = nullptr;
+    m_glyphs.SetDotsPerInch(dotsPerInch);
+    m_pixelsPerUnit = static_cast<float>(dotsPerInch) / static_cast<float>(m_unitDotsPerInch);
+    if (m_preparedSizes)
+        m_glyphs.MakeAtlases(m_preparedSizes->first, m_preparedSizes->second);
+    // A blank image is no picture of the rain: the last frame stays on screen until the next.
+    m_changed = false;
+}
+
+void RasterSurface::StartAtScale(int dotsPerInch, int pixelWidth, int pixelHeight)
+{
+    ChangeScale(dotsPerInch, pixelWidth, pixelHeight);
+    m_unitDotsPerInch = DotsPerInch();
+    m_pixelsPerUnit = 1;
+    m_clientWidth = static_cast<float>(m_image.Width());
+    m_clientHeight = static_cast<float>(m_image.Height());
 }
 
 const PixelBuffer& RasterSurface::Image()
@@ -89,7 +125,11 @@ void RasterSurface::TakeNextTarget(bool carryImage)
     m_composer.emplace(m_image);
 }
 
-void RasterSurface::PrepareFontSizes(int smallest, int largest) { m_glyphs.MakeAtlases(smallest, largest); }
+void RasterSurface::PrepareFontSizes(int smallest, int largest)
+{
+    m_preparedSizes.emplace(smallest, largest);
+    m_glyphs.MakeAtlases(smallest, largest);
+}
 
 bool RasterSurface::TakeChanged()
 {
@@ -105,10 +145,10 @@ float RasterSurface::TextWidth(std::string_view text)
     int width = 0;
     for (const char character : text)
         width += atlas.Glyphs[static_cast<unsigned char>(character)].Advance;
-    return static_cast<float>(width);
+    return static_cast<float>(width) / m_pixelsPerUnit;
 }
 
-float RasterSurface::TextHeight(std::string_view) { return static_cast<float>(CurrentAtlas().LineHeight); }
+float RasterSurface::TextHeight(std::string_view) { return static_cast<float>(CurrentAtlas().LineHeight) / m_pixelsPerUnit; }
 
 void RasterSurface::Cls()
 {
@@ -134,8 +174,8 @@ void RasterSurface::Print(std::string_view text)
 {
     TakeNextTarget(true);
     const GlyphAtlas& atlas = CurrentAtlas();
-    int x = WholeUnits(m_x);
-    const int y = WholeUnits(m_y);
+    int x = WholeUnits(m_x * m_pixelsPerUnit);
+    const int y = WholeUnits(m_y * m_pixelsPerUnit);
     // Each glyph moves the next one on by its advance. The advance is read only when a next one
     // comes, so that a single character's metrics are left for the composer to fetch in its time.
     const GlyphBitmap* previous = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/surface.h"
 
 #include <optional>
+#include <utility>
 
 namespace tavrel {
 
@@ -24,8 +25,20 @@ public:
     bool TakeChanged();
 
     // Makes the glyphs of every whole size from smallest to largest points, so that the frames
-    // that print in them never wait for them.
+    // that print in them never wait for them; made again whenever the scale changes.
     void PrepareFontSizes(int smallest, int largest);
+
+    // The display's scale changed while the program runs. The grid was measured in the surface's
+    // units, and they stay: a unit now covers dotsPerInch / UnitDotsPerInch() pixels, in positions
+    // as in the image, which becomes pixelWidth x pixelHeight, and every glyph is made again from
+    // the font at the new resolution, never enlarged from the old ones. The image is blank until
+    // the next frame is drawn, and only that frame is shown. A resolution of 0 or less (a display
+    // that sent no scale) changes nothing.
+    void ChangeScale(int dotsPerInch, int pixelWidth, int pixelHeight);
+
+    // The resolution the surface's units are pixels at; the glyphs' may differ since ChangeScale.
+    int UnitDotsPerInch() const { return m_unitDotsPerInch; }
+    int DotsPerInch() const { return m_glyphs.DotsPerInch(); }
 
     // Whether the window can be seen now; frames drawn while it cannot are passed over.
     void SetSeen(bool seen) { m_seen = seen; }
@@ -65,11 +78,14 @@ protected:
     // The pixels drawing goes into now.
     const std::uint32_t* Target() const { return m_image.Data(); }
 
-    // The glyphs' source changed its resolution (a window that learns its scale when shown).
-    void ForgetGlyphs() { m_atlas = nullptr; }
+    // For a window that learns its scale as it is shown, before anything is measured: the glyphs
+    // and the image as ChangeScale makes them, and the units become pixels at that resolution.
+    void StartAtScale(int dotsPerInch, int pixelWidth, int pixelHeight);
 
 private:
     const GlyphAtlas& CurrentAtlas();
+    // A new blank image, drawn into from the next drawing on.
+    void ReplaceImage(int width, int height);
     // Moves to the pixels DrawNextInto gave, if any, copying the image into them when asked.
     void TakeNextTarget(bool carryImage);
 
@@ -84,6 +100,10 @@ private:
     std::optional<PixelBuffer> m_ownImage;
     Colour m_backColor;
     Colour m_foreColor;
+    int m_unitDotsPerInch;
+    // Pixels per unit: 1 until the scale changes.
+    float m_pixelsPerUnit = 1;
+    std::optional<std::pair<int, int>> m_preparedSizes;
     int m_points;
     // The last size accepted, as given (none at first).
     float m_acceptedFontSize = 0;

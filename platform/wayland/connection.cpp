@@ -45,8 +45,18 @@ const xdg_wm_base_listener kShellListener { Ping };
 
 void OutputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char*, const char*, std::int32_t) { }
 void OutputMode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) { }
-void OutputDone(void*, wl_output*) { }
-void OutputScale(void* data, wl_output*, std::int32_t scale) { static_cast<Output*>(data)->Scale = std::max(1, scale); }
+// An output's changes come as a set closed by done, and take effect together.
+void OutputDone(void* data, wl_output*)
+{
+    auto& output = *static_cast<Output*>(data);
+    output.Scale = output.PendingScale;
+}
+// A scale of 0 or less is no scale at all: the one said before stays.
+void OutputScale(void* data, wl_output*, std::int32_t scale)
+{
+    if (scale > 0)
+        static_cast<Output*>(data)->PendingScale = scale;
+}
 void OutputText(void*, wl_output*, const char*) { }
 const wl_output_listener kOutputListener { OutputGeometry, OutputMode, OutputDone, OutputScale, OutputText, OutputText };
 

@@ -17,7 +17,9 @@ namespace tavrel::wayland {
 struct Output {
     Owned<wl_output> Proxy;
     std::uint32_t Name = 0;
+    // Its scale as of its last done event; the scale sent before it waits in PendingScale.
     int Scale = 1;
+    int PendingScale = 1;
 };
 
 class Connection {

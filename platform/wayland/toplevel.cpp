@@ -137,14 +137,24 @@ void Toplevel::AnswerConfigure()
 
 // A compositor at 100% may never send a preferred buffer scale (1 is what it means unsaid), so
 // without the fractional protocol the output entered tells as much.
-bool Toplevel::ScaleKnown() const { return m_fractionalScale ? m_preferred120.has_value() : m_preferredBufferScale || m_enteredOutputScale; }
+bool Toplevel::ScaleKnown() const { return m_fractionalScale ? m_preferred120.has_value() : m_preferredBufferScale || EnteredOutputScale(); }
 
 int Toplevel::ScaleToDrawAt() const
 {
     std::vector<int> scales;
     for (const auto& output : m_connection.Outputs())
         scales.push_back(output->Scale);
-    return ChosenScale120(ScaleHints { m_preferred120, m_preferredBufferScale, m_enteredOutputScale, scales });
+    return ChosenScale120(ScaleHints { m_preferred120, m_preferredBufferScale, EnteredOutputScale(), scales });
+}
+
+std::optional<int> Toplevel::EnteredOutputScale() const
+{
+    std::optional<int> largest;
+    for (const auto& output : m_connection.Outputs()) {
+        if (std::find(m_enteredOutputs.begin(), m_enteredOutputs.end(), output->Name) != m_enteredOutputs.end())
+            largest = std::max(largest.value_or(output->Scale), output->Scale);
+    }
+    return largest;
 }
 
 void Toplevel::UseLayout(const BufferLayout& layout)
@@ -179,15 +189,23 @@ bool Toplevel::FrameOverdue(Microseconds now) const { return m_frameCallback && 
 void Toplevel::Enter(void* data, wl_surface*, wl_output* output)
 {
     auto& self = *static_cast<Toplevel*>(data);
-    if (const Output* entered = self.m_connection.OutputOf(output); entered && !self.m_enteredOutputScale)
-        self.m_enteredOutputScale = entered->Scale;
+    const Output* entered = self.m_connection.OutputOf(output);
+    if (entered && std::find(self.m_enteredOutputs.begin(), self.m_enteredOutputs.end(), entered->Name) == self.m_enteredOutputs.end())
+        self.m_enteredOutputs.push_back(entered->Name);
 }
 
-void Toplevel::PreferredBufferScale(void* data, wl_surface*, std::int32_t scale)
+void Toplevel::Leave(void* data, wl_surface*, wl_output* output)
 {
     auto& self = *static_cast<Toplevel*>(data);
-    if (!self.m_preferredBufferScale && scale > 0)
-        self.m_preferredBufferScale = scale;
+    if (const Output* left = self.m_connection.OutputOf(output))
+        std::erase(self.m_enteredOutputs, left->Name);
+}
+
+// A scale of 0 or less is no scale at all: the one said before stays.
+void Toplevel::PreferredBufferScale(void* data, wl_surface*, std::int32_t scale)
+{
+    if (scale > 0)
+        static_cast<Toplevel*>(data)->m_preferredBufferScale = scale;
 }
 
 void Toplevel::Configure(void* data, xdg_surface*, std::uint32_t serial)
@@ -236,7 +254,7 @@ void Toplevel::Close(void* data, xdg_toplevel*) { static_cast<Toplevel*>(data)->
 void Toplevel::PreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale)
 {
     auto& self = *static_cast<Toplevel*>(data);
-    if (!self.m_preferred120 && scale > 0)
+    if (scale > 0)
         self.m_preferred120 = static_cast<int>(scale);
 }
 

@@ -38,8 +38,9 @@ public:
     int LogicalHeight() const { return m_configuredHeight > 0 ? m_configuredHeight : m_logicalHeight; }
 
     // Whether the compositor has said which scale it wants: the preferred fractional scale where
-    // it offers the protocol, its preferred buffer scale or the output the surface entered
-    // otherwise.
+    // it offers the protocol, its preferred buffer scale or an output the surface is on
+    // otherwise. Each follows the compositor's latest word, so the scale may change while the
+    // window runs.
     bool ScaleKnown() const;
     int ScaleToDrawAt() const;
 
@@ -60,7 +61,7 @@ public:
 
 private:
     static void Enter(void* data, wl_surface*, wl_output* output);
-    static void Leave(void*, wl_surface*, wl_output*) { }
+    static void Leave(void* data, wl_surface*, wl_output* output);
     static void PreferredBufferScale(void* data, wl_surface*, std::int32_t scale);
     // The buffers are never transformed: the window is drawn upright whatever the output's turn.
     static void PreferredBufferTransform(void*, wl_surface*, std::uint32_t) { }
@@ -77,6 +78,8 @@ private:
     void MakeShellRole(const std::string& title, const std::string& appId);
     void MakeDecoratedRole(const std::string& title, const std::string& appId);
     void NoteSize(int width, int height);
+    // The largest scale among the outputs the surface is on that still exist.
+    std::optional<int> EnteredOutputScale() const;
 
     struct DecorUnref {
         void operator()(libdecor* context) const { libdecor_unref(context); }
@@ -104,7 +107,9 @@ private:
     int m_configuredWidth = 0;
     int m_configuredHeight = 0;
     std::optional<int> m_preferredBufferScale;
-    std::optional<int> m_enteredOutputScale;
+    // The outputs the surface is on, by their global names: an output removed while the surface
+    // is on it is found gone by its name, with no proxy left to compare.
+    std::vector<std::uint32_t> m_enteredOutputs;
     std::optional<int> m_preferred120;
     bool m_closeRequested = false;
 };

@@ -3,10 +3,12 @@
 
 #include "platform/fonts/font_file.h"
 #include "platform/posix/ending_deadline.h"
+#include "platform/posix/freed_memory.h"
 #include "platform/raster/raster_surface.h"
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace tavrel::wayland {
 
@@ -84,9 +86,28 @@ public:
         const BufferLayout layout = LayoutAt(window.ScaleToDrawAt());
         if (layout != m_layout)
             UseLayout(layout);
-        m_runtime.m_glyphs->SetDotsPerInch(layout.DotsPerInch);
-        ForgetGlyphs();
+        StartAtScale(layout.DotsPerInch, layout.PixelWidth, layout.PixelHeight);
         PrepareFontSizes(m_printSizes.first, m_printSizes.second);
+    }
+
+    // A new scale the compositor asked for while the window runs (another output, a new
+    // setting): buffers of its size, drawn at it from the next frame on, and announced with the
+    // first of them. Until then the last frame stays shown, in the buffers it was drawn into.
+    void FollowScale()
+    {
+        const Toplevel& window = *m_runtime.m_window;
+        if (!window.ScaleKnown())
+            return;
+        const BufferLayout layout = LayoutAt(window.ScaleToDrawAt());
+        if (layout == m_layout)
+            return;
+        m_layout = layout;
+        if (!m_layoutUnannounced)
+            m_retired = std::move(m_buffers);
+        m_buffers = std::make_unique<ShmBuffers>(m_runtime.m_connection->Shm(), layout.PixelWidth, layout.PixelHeight);
+        m_layoutUnannounced = true;
+        ChangeScale(layout.DotsPerInch, layout.PixelWidth, layout.PixelHeight);
+        posix::ReturnFreedMemory();
     }
 
     // Shows the image if a handler drew since, where it was drawn into a buffer the compositor
@@ -98,6 +119,8 @@ public:
             return;
         Image(); // composes what the last handler drew
         if (ShmBuffers::Buffer* buffer = m_buffers->BufferAt(Target()); buffer && !buffer->Held) {
+            if (std::exchange(m_layoutUnannounced, false))
+                m_runtime.m_window->UseLayout(m_layout);
             m_runtime.m_window->Show(*buffer->Proxy, m_runtime.m_clock.Now());
             buffer->Held = true;
             m_retired.reset();
@@ -136,7 +159,10 @@ private:
     std::pair<int, int> m_printSizes;
     BufferLayout m_layout;
     std::unique_ptr<ShmBuffers> m_buffers;
+    // The buffers last shown, kept until the compositor has others.
     std::unique_ptr<ShmBuffers> m_retired;
+    // m_layout's buffers are made but none has been shown: the compositor still has the last.
+    bool m_layoutUnannounced = false;
 };
 
 WaylandRuntime::WaylandRuntime(std::unique_ptr<Connection> connection)
@@ -193,6 +219,7 @@ void WaylandRuntime::DispatchPendingEvents(FormEvents& form)
 {
     m_connection->Dispatch();
     m_window->AnswerConfigure();
+    m_surface->FollowScale();
     // No frame shown for a while: the window is out of sight, and frames are passed over until
     // the compositor shows one again.
     m_surface->SetSeen(!m_window->FrameOverdue(m_clock.Now()));

@@ -48,7 +48,7 @@ std::array<std::uint32_t, 256> CodePoints()
 }
 
 CanvasGlyphSource::CanvasGlyphSource(int dotsPerInch)
-    : m_dotsPerInch(dotsPerInch)
+    : GlyphSource(dotsPerInch)
 {
 }
 
@@ -75,7 +75,7 @@ void CanvasGlyphSource::MakeOnOneSheet(const std::vector<int>& sizes)
     static const std::array<std::uint32_t, 256> codePoints = CodePoints();
     std::vector<float> pixelsPerEm;
     for (const int points : sizes)
-        pixelsPerEm.push_back(static_cast<float>(points) * static_cast<float>(m_dotsPerInch) / 72.0f);
+        pixelsPerEm.push_back(static_cast<float>(points) * static_cast<float>(DotsPerInch()) / 72.0f);
     const int sizeCount = static_cast<int>(sizes.size());
     std::vector<std::int32_t> facts(kSheetFacts + sizes.size() * kSizeFacts);
     if (!tavrel_page_measure_glyphs(pixelsPerEm.data(), sizeCount, codePoints.data(), facts.data()))

@@ -18,9 +18,9 @@ public:
     void MakeAtlases(int smallest, int largest) override;
 
 private:
+    void ForgetAtlases() override { m_atlases.clear(); }
     void MakeOnOneSheet(const std::vector<int>& sizes);
 
-    int m_dotsPerInch;
     std::map<int, GlyphAtlas> m_atlases;
 };
 

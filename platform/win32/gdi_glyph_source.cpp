@@ -44,7 +44,7 @@ private:
 }
 
 GdiGlyphSource::GdiGlyphSource(int dotsPerInch)
-    : m_dotsPerInch(dotsPerInch)
+    : GlyphSource(dotsPerInch)
     , m_dc(CreateCompatibleDC(nullptr))
 {
     if (!m_dc)
@@ -60,7 +60,7 @@ const GlyphAtlas& GdiGlyphSource::AtlasAt(int points)
     if (found != m_atlases.end())
         return found->second;
 
-    FontOwner font { CreateFontW(-MulDiv(points, m_dotsPerInch, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    FontOwner font { CreateFontW(-MulDiv(points, DotsPerInch(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, kWindowFontFace) };
     if (!font.Font)
         throw Win32Error("Couldn't open the window font Tahoma", "CreateFontW");

@@ -26,7 +26,8 @@ public:
     const GlyphAtlas& AtlasAt(int points) override;
 
 private:
-    int m_dotsPerInch;
+    void ForgetAtlases() override { m_atlases.clear(); }
+
     HDC m_dc = nullptr;
     std::map<int, GlyphAtlas> m_atlases;
 };

@@ -18,24 +18,6 @@ fi
 PROGRAM=$1
 SCENARIO=$2
 
-# The fraction of neighbouring pixel columns, and of rows, that are equal, among those with ink:
-# an image enlarged from half its pixels has every other pair equal, a sharp one next to none.
-equal_neighbours() {
-    local width height
-    width=$(identify -format %w "$1")
-    height=$(identify -format %h "$1")
-    convert "$1" -depth 8 rgb:- | python3 -c '
-import sys
-width, height = int(sys.argv[1]), int(sys.argv[2])
-data = sys.stdin.buffer.read()
-rows = [data[y * width * 3:(y + 1) * width * 3] for y in range(height)]
-columns = [bytes(b"".join(row[x * 3:x * 3 + 3] for row in rows)) for x in range(width)]
-def share(lines):
-    lit = [(a, b) for a, b in zip(lines, lines[1:]) if a.strip(b"\0") or b.strip(b"\0")]
-    return sum(a == b for a, b in lit) / max(1, len(lit))
-print(f"{share(columns):.3f} {share(rows):.3f}")' "$width" "$height"
-}
-
 skip() { echo "SKIP: $*"; exit 77; }
 
 # Whether the compositor the program runs on offers fractional scaling, from the program's
@@ -77,15 +59,32 @@ for line in open(sys.argv[1], errors="replace"):
 # Waits up to 30 s for a picture of the client area that CHECK (a function of the picture and
 # SIZE) finds raining, then fails unless it is sharp: next to no pixel column or row repeated.
 expect_sharp_rain() {
-    local check=$1 size=$2 deadline columns rows
+    local check=$1 size=$2 deadline
     deadline=$(deadline_after 30)
     until grab_client_area "$WORK_DIR/rain.png" && ("$check" "$WORK_DIR/rain.png" "$size") 2>"$WORK_DIR/rain.txt"; do
         past "$deadline" && fail "no rain within 30s: $(cat "$WORK_DIR/rain.txt")"
         sleep 0.1
     done
-    read -r columns rows < <(equal_neighbours "$WORK_DIR/rain.png")
-    awk -v c="$columns" -v r="$rows" 'BEGIN { exit !(c < 0.1 && r < 0.1) }' || fail "equal neighbours: columns $columns, rows $rows (enlarged, not sharp)"
+    expect_sharp "$WORK_DIR/rain.png"
 }
+
+# Waits until the last buffer the program showed is of the size given, at the buffer scale given,
+# and its picture is sharp rain (CHECK as for expect_sharp_rain; the size of the picture is that
+# of the buffer). The window is centred first: a floating window stays where it was in the
+# layout's logical pixels, which an output's new scale may put beyond the output's edge.
+expect_shown_at() {
+    local check=$1 size=$2 scale=$3
+    as_nobody swaymsg '[title="^Form1$"] move position center' >/dev/null
+    wait_until 15 sh -c "[ \"\$(grep -o 'set_buffer_scale([0-9]*)' '$WORK_DIR/stderr.txt' | tail -1)\" = 'set_buffer_scale($scale)' ]" \
+        || fail "no buffer scale $scale set: $(grep -o 'set_buffer_scale([0-9]*)' "$WORK_DIR/stderr.txt" | tail -1)"
+    wait_until 15 bash -c "[ \"\$(attached_sizes | tail -1)\" = '$size' ]" || fail "buffers shown last: $(attached_sizes | tail -3 | tr '\n' ' ')"
+    expect_sharp_rain "$check" "$size"
+}
+export -f attached_sizes
+export WORK_DIR
+
+# The program's resident memory, in kB.
+resident() { awk '/^VmRSS:/ { print $2 }' "/proc/$PROGRAM_PID/status"; }
 
 expect_view() {
     local field=$1 expected=$2 actual
@@ -201,6 +200,84 @@ fractional-150-drawn-at-144-dpi | fractional-125-drawn-at-120-dpi)
     [ "$(grep -o 'set_destination([0-9]*, [0-9]*)' "$WORK_DIR/stderr.txt" | tail -1)" = "set_destination(545, 336)" ] || fail "not shown at 545 x 336 through the viewport"
     expect_view width 545
     expect_view height 336
+    type_keys a
+    expect_exit 10 0
+    ;;
+output-scale-changes-followed)
+    # The output's scale changed while the program runs: from the next frame on it is drawn in
+    # buffers of the new scale, sharp, at the same logical size; and back.
+    start_sway
+    start_wayland_program WAYLAND_DEBUG=1
+    expect_shown_at check_rain_screenshot 545x336 1
+    as_nobody swaymsg output HEADLESS-1 scale 2 >/dev/null || fail "swaymsg could not set the scale"
+    expect_shown_at check_rain_screenshot 1090x672 2
+    expect_view width 545
+    expect_view height 336
+    as_nobody swaymsg output HEADLESS-1 scale 1 >/dev/null
+    expect_shown_at check_rain_screenshot 545x336 1
+    type_keys a
+    expect_exit 10 0
+    ;;
+moved-to-another-output | output-removed-under-the-window)
+    # Moved to a second output at 2, the window is drawn at 2. That output removed under it
+    # (disabled, or unplugged where sway cannot disable a headless output), the window goes on
+    # at the scale of the output that remains, and a key still ends it.
+    start_sway
+    as_nobody swaymsg create_output >/dev/null || fail "no second output"
+    as_nobody swaymsg output HEADLESS-2 scale 2 >/dev/null
+    as_nobody swaymsg focus output HEADLESS-1 >/dev/null
+    start_wayland_program WAYLAND_DEBUG=1
+    expect_shown_at check_rain_screenshot 545x336 1
+    as_nobody swaymsg '[title="^Form1$"] move container to output HEADLESS-2' >/dev/null || fail "swaymsg could not move the window"
+    as_nobody swaymsg focus output HEADLESS-2 >/dev/null
+    expect_shown_at check_rain_screenshot 1090x672 2
+    if [ "$SCENARIO" = output-removed-under-the-window ]; then
+        second_output_active() { as_nobody swaymsg -t get_outputs | python3 -c 'import json, sys; sys.exit(not any(o["name"] == "HEADLESS-2" and o["active"] for o in json.load(sys.stdin)))'; }
+        as_nobody swaymsg output HEADLESS-2 disable >/dev/null
+        second_output_active && as_nobody swaymsg output HEADLESS-2 unplug >/dev/null 2>&1
+        second_output_active && skip "$(sway_version) can neither disable nor unplug a headless output"
+        expect_shown_at check_rain_screenshot 545x336 1
+        program_running || fail "the output's removal ended it: $(program_state)"
+    fi
+    as_nobody swaymsg '[title="^Form1$"] focus' >/dev/null
+    type_keys a
+    expect_exit 10 0
+    ;;
+fractional-scale-changes-followed)
+    # Where sway offers fractional scaling, 125% changed to 175% while the program runs: 954 x 588
+    # pixel buffers through the viewport, sharp.
+    SWAY_SCALE=1.25 start_sway
+    start_wayland_program WAYLAND_DEBUG=1
+    offers_fractional_scale || skip "$(sway_version) offers no fractional scaling (wp_fractional_scale_v1)"
+    expect_shown_at rain_near 681x420 1
+    as_nobody swaymsg output HEADLESS-1 scale 1.75 >/dev/null || fail "swaymsg could not set the scale"
+    expect_shown_at rain_near 954x588 1
+    [ "$(grep -o 'set_destination([0-9]*, [0-9]*)' "$WORK_DIR/stderr.txt" | tail -1)" = "set_destination(545, 336)" ] || fail "not shown at 545 x 336 through the viewport"
+    type_keys a
+    expect_exit 10 0
+    ;;
+scale-storm)
+    # A hundred scale changes in ten seconds: the last one drawn, sharp, nothing left queued,
+    # memory back within 2 MB of what it was before them, and a key still ends it at once.
+    start_sway
+    start_wayland_program WAYLAND_DEBUG=1
+    expect_shown_at check_rain_screenshot 545x336 1
+    sleep 2
+    before=$(resident)
+    for _ in $(seq 50); do
+        as_nobody swaymsg output HEADLESS-1 scale 2 >/dev/null
+        sleep 0.05
+        as_nobody swaymsg output HEADLESS-1 scale 1 >/dev/null
+        sleep 0.05
+    done
+    as_nobody swaymsg output HEADLESS-1 scale 2 >/dev/null
+    expect_shown_at check_rain_screenshot 1090x672 2
+    as_nobody swaymsg output HEADLESS-1 scale 1 >/dev/null
+    expect_shown_at check_rain_screenshot 545x336 1
+    sleep 2
+    after=$(resident)
+    echo "resident: ${before} kB before the changes, ${after} kB after"
+    [ "$after" -le $((before + 2048)) ] || fail "resident ${after} kB after the changes, ${before} kB before"
     type_keys a
     expect_exit 10 0
     ;;

@@ -2,29 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace tavrel {
 namespace {
 
-// Every character is a solid box of `points` x `points` pixels, one pixel in from the drawing
-// position, with an advance of points + 2; code 1 is a single pixel of coverage 128.
+// Every character is a solid box of `points` x `points` pixels at 96 dots per inch (twice as
+// many at 192), one pixel in from the drawing position, with an advance of that side + 2; code 1
+// is a single pixel of coverage 128.
 class BoxGlyphs final : public GlyphSource {
 public:
+    BoxGlyphs()
+        : GlyphSource(96)
+    {
+    }
+
     const GlyphAtlas& AtlasAt(int points) override
     {
         ++requests;
         auto& atlas = atlases[points];
         if (atlas.LineHeight == 0) {
-            atlas.LineHeight = points + 3;
-            const int side = points + 2;
+            const int pixels = points * DotsPerInch() / 96;
+            atlas.LineHeight = pixels + 3;
+            const int side = pixels + 2;
             std::vector<std::uint8_t> box(static_cast<std::size_t>(side * side), 0);
-            for (int y = 1; y <= points; ++y) {
-                for (int x = 1; x <= points; ++x)
+            for (int y = 1; y <= pixels; ++y) {
+                for (int x = 1; x <= pixels; ++x)
                     box[static_cast<std::size_t>(y * side + x)] = 255;
             }
             for (auto& glyph : atlas.Glyphs) {
-                glyph.Advance = points + 2;
+                glyph.Advance = pixels + 2;
                 AddTrimmedGlyph(atlas, glyph, box, side, side);
             }
             atlas.Glyphs[1] = GlyphBitmap { .Advance = 1 };
@@ -35,6 +45,14 @@ public:
 
     std::map<int, GlyphAtlas> atlases;
     int requests = 0;
+    int forgotten = 0;
+
+private:
+    void ForgetAtlases() override
+    {
+        atlases.clear();
+        ++forgotten;
+    }
 };
 
 struct Raster : testing::Test {
@@ -185,6 +203,95 @@ TEST_F(RasterTargets, WithNoBufferFreeTheFrameIsDrawnIntoAnImageOfItsOwn)
     surface.Cls();
     EXPECT_EQ(surface.Target(), own);
     EXPECT_EQ(At(second, 31, 1), PackPixel(MakeColour(0, 255, 0)));
+}
+
+// The inked pixels of an image, as the set of their coordinates.
+std::vector<std::pair<int, int>> InkOf(const PixelBuffer& image)
+{
+    std::vector<std::pair<int, int>> ink;
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            if (image.At(x, y) != MakeColour(0, 0, 0))
+                ink.emplace_back(x, y);
+        }
+    }
+    return ink;
+}
+
+TEST_F(Raster, ANewScaleKeepsTheUnitsAndDrawsEveryGlyphAfreshAtIt)
+{
+    surface.PrepareFontSizes(3, 4);
+    surface.SetFontSize(3);
+    surface.SetForeColor(MakeColour(0, 255, 0));
+    surface.SetCurrentX(10);
+    surface.SetCurrentY(5);
+    surface.Print("A");
+    surface.Image();
+    surface.TakeChanged();
+
+    surface.ChangeScale(192, 80, 60);
+    // Nothing of the old scale is shown again: only the next frame, drawn at the new one.
+    EXPECT_FALSE(surface.TakeChanged());
+    EXPECT_EQ(glyphs.forgotten, 1);
+    EXPECT_EQ(glyphs.atlases.size(), 2u); // the prepared sizes, made again at 192
+    EXPECT_EQ(surface.ImageWidth(), 80);
+    EXPECT_EQ(surface.ImageHeight(), 60);
+    EXPECT_EQ(surface.ScaleWidth(), 40.0f);
+    EXPECT_EQ(surface.ScaleHeight(), 30.0f);
+    EXPECT_EQ(surface.UnitDotsPerInch(), 96);
+    EXPECT_EQ(surface.DotsPerInch(), 192);
+
+    surface.Cls();
+    surface.Print("A");
+    EXPECT_TRUE(surface.TakeChanged());
+    // The box of 3 points is 6 pixels at 192, one pixel in from (20, 10), the position's pixel.
+    const auto ink = InkOf(surface.Image());
+    ASSERT_EQ(ink.size(), 36u);
+    EXPECT_EQ(ink.front(), std::make_pair(21, 11));
+    EXPECT_EQ(ink.back(), std::make_pair(26, 16));
+    // Measured in units still: the 8-point "X" is 18 pixels wide at 192, 9 units.
+    surface.SetFontSize(8);
+    EXPECT_EQ(surface.TextWidth("X"), 9.0f);
+}
+
+TEST_F(Raster, BackAtTheStartScaleTheFrameIsTheOneNeverRescaled)
+{
+    const auto drawFrame = [&] {
+        surface.Cls();
+        for (const int size : { 3, 5, 9 }) {
+            surface.SetFontSize(static_cast<float>(size));
+            surface.SetCurrentX(static_cast<float>(size * 3));
+            surface.SetCurrentY(static_cast<float>(size * 2));
+            surface.SetForeColor(MakeColour(0, static_cast<std::uint8_t>(size * 20), 0));
+            surface.Print("AB\x01");
+        }
+        return InkOf(surface.Image());
+    };
+    const auto before = drawFrame();
+    // Glyphs printed and not yet composed when the scale changes belong to the atlases it drops.
+    surface.SetFontSize(4);
+    surface.Print("A");
+    surface.ChangeScale(144, 60, 45);
+    const auto atOneAndAHalf = drawFrame();
+    surface.ChangeScale(96, 40, 30);
+    EXPECT_EQ(drawFrame(), before);
+    // At 150% a unit is a pixel and a half: (9, 6) units are pixel (14, 9), 13.5 rounded away
+    // from 0, and the first box's ink starts one pixel in from there.
+    const auto inked = [&](int x, int y) { return std::find(atOneAndAHalf.begin(), atOneAndAHalf.end(), std::make_pair(x, y)) != atOneAndAHalf.end(); };
+    EXPECT_TRUE(inked(15, 10));
+    EXPECT_FALSE(inked(14, 10));
+    EXPECT_FALSE(inked(15, 9));
+}
+
+TEST_F(Raster, AScaleOfNothingChangesNothing)
+{
+    surface.PrepareFontSizes(3, 3);
+    surface.ChangeScale(0, 0, 0);
+    surface.ChangeScale(-96, 10, 10);
+    surface.ChangeScale(96, 40, 30);
+    EXPECT_EQ(glyphs.forgotten, 0);
+    EXPECT_EQ(surface.ImageWidth(), 40);
+    EXPECT_TRUE(surface.TakeChanged());
 }
 
 TEST(PixelBlend, PartialCoverageMixesExactlyWithWhatLiesBelow)
