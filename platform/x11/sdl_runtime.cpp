@@ -3,9 +3,11 @@
 
 #include "platform/fonts/font_file.h"
 #include "platform/posix/ending_deadline.h"
+#include "platform/posix/freed_memory.h"
 #include "platform/raster/framebuffer_adoption.h"
 #include "platform/x11/box_signals.h"
 #include "platform/x11/key_watch.h"
+#include "platform/x11/text_scale.h"
 #include "platform/x11/window_placement.h"
 #include "platform/x11/x11_display.h"
 
@@ -78,9 +80,28 @@ public:
         , m_window(window)
         , m_screen(screen)
         , m_backColor(design.BackColor)
+        , m_clientTwips(design.ClientWidthTwips, design.ClientHeightTwips)
         , m_printSizes(design.SmallestPrintSize, design.LargestPrintSize)
     {
         MakeView();
+    }
+
+    // The desktop's text scale changed: the window asks for its size in inches at the new scale
+    // (kept on the screen), and the rain is drawn at it from the next frame on, in the client
+    // area the window has. Where the window manager gives another size later, the image is
+    // copied into what it gives, as after any resize from outside.
+    void FollowScale(int dotsPerInch)
+    {
+        SDL_SetWindowSize(&m_window, TwipsToPixels(m_clientTwips.first, dotsPerInch), TwipsToPixels(m_clientTwips.second, dotsPerInch));
+        FitOnScreen(m_window, m_screen);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(&m_window, &width, &height);
+        ChangeScale(dotsPerInch, width, height);
+        posix::ReturnFreedMemory();
+        MakeView();
+        // The framebuffer drawn into is no longer the image's.
+        m_adoption = FramebufferAdoption {};
     }
 
     void Show() override
@@ -152,6 +173,7 @@ private:
     SDL_Window& m_window;
     std::optional<SDL_Rect> m_screen;
     Colour m_backColor;
+    std::pair<int, int> m_clientTwips;
     std::pair<int, int> m_printSizes;
     sdl::SurfaceHandle m_view;
     FramebufferAdoption m_adoption;
@@ -185,6 +207,8 @@ void SdlRuntime::OpenWindow(const FormDesign& design)
     WatchKeyPresses(*m_window);
     m_input = std::make_unique<DisplayInput>(*m_window);
     m_surface = std::make_unique<WindowSurface>(*m_window, placed.Screen, *m_glyphs, width, height, design);
+    if (const auto x11 = X11WindowOf(*m_window))
+        m_textScale = std::make_unique<TextScaleWatch>(*x11->Display, m_display.Screen);
     ThrowIfRefused(m_window.get());
 }
 
@@ -217,6 +241,10 @@ void SdlRuntime::DispatchPendingEvents(FormEvents& form)
             // the program ends as it does when the window is closed.
             if (WindowDestroyedBy(*event.syswm.msg, *m_window))
                 m_closeRequested = m_windowDestroyed = true;
+            else if (const _XEvent* x11 = X11EventOf(*event.syswm.msg); x11 && m_textScale) {
+                if (const auto dotsPerInch = m_textScale->Follow(*x11))
+                    m_surface->FollowScale(*dotsPerInch);
+            }
             break;
         case SDL_QUIT:
             m_closeRequested = true;

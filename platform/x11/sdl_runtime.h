@@ -7,6 +7,7 @@
 #include "platform/raster/raster_surface.h"
 #include "platform/runtime.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/x11/text_scale.h"
 #include "platform/x11/x11_display.h"
 
 #include <memory>
@@ -64,6 +65,8 @@ private:
     sdl::WindowHandle m_window;
     std::unique_ptr<DisplayInput> m_input;
     std::unique_ptr<WindowSurface> m_surface;
+    // The desktop's scale, followed while the program runs.
+    std::unique_ptr<TextScaleWatch> m_textScale;
     RandomGenerator m_random;
     SteadyClock m_clock;
     TickScheduler m_timers { m_clock };

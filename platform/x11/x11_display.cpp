@@ -1,18 +1,16 @@
-// The display's text scale through Xlib's resource manager.
+// What the program reads of the X display, and its errors.
 #include "platform/x11/x11_display.h"
 
-#include "platform/display_scale.h"
 #include "platform/runtime.h"
 #include "platform/sdl/sdl_handles.h"
+#include "platform/x11/text_scale.h"
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <X11/Xresource.h>
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
-#include <cmath>
 #include <poll.h>
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +24,6 @@ namespace {
 
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
-};
-struct DatabaseDestroyer {
-    void operator()(XrmDatabase database) const { XrmDestroyDatabase(database); }
 };
 
 std::string WhyNoDisplay()
@@ -56,24 +51,6 @@ std::string WindowVisualOf(Display& display)
             return std::to_string(found.visualid);
     }
     throw posix::PlatformError("Couldn't open the display: its " + std::to_string(depth) + "-bit colours have no true-colour visual");
-}
-
-int DotsPerInchOf(Display& display)
-{
-    const char* resources = XResourceManagerString(&display);
-    if (!resources)
-        return kStandardDotsPerInch;
-    XrmInitialize();
-    const std::unique_ptr<std::remove_pointer_t<XrmDatabase>, DatabaseDestroyer> database(XrmGetStringDatabase(resources));
-    char* type = nullptr;
-    XrmValue value {};
-    if (!database || !XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) || !value.addr)
-        return kStandardDotsPerInch;
-    char* end = nullptr;
-    const double dotsPerInch = std::strtod(value.addr, &end);
-    if (end == value.addr || !(dotsPerInch >= kLowestDotsPerInch && dotsPerInch <= kHighestDotsPerInch))
-        return kStandardDotsPerInch;
-    return static_cast<int>(std::lround(dotsPerInch));
 }
 
 // The first refused request not yet reported, in the user's words.
@@ -122,7 +99,8 @@ DisplayFacts ReadDisplay()
     const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display)
         throw posix::LibraryError("Couldn't open the display", WhyNoDisplay());
-    return DisplayFacts { DotsPerInchOf(*display), WindowVisualOf(*display), DefaultScreen(display.get()) };
+    const int screen = DefaultScreen(display.get());
+    return DisplayFacts { TextScaleWatch(*display, screen).DotsPerInch(), WindowVisualOf(*display), screen };
 }
 
 std::optional<X11Window> X11WindowOf(SDL_Window& window)
@@ -183,6 +161,8 @@ ScreenWindow MakeWindowOnNamedScreen(SDL_Window& sameConnection, const std::stri
     XSync(display, False);
     return ScreenWindow { window, area };
 }
+
+const XEvent* X11EventOf(const SDL_SysWMmsg& message) { return message.subsystem == SDL_SYSWM_X11 ? &message.msg.x11.event : nullptr; }
 
 bool WindowDestroyedBy(const SDL_SysWMmsg& message, SDL_Window& window)
 {

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-// Xlib's display connection, named without Xlib's header.
+// Xlib's display connection and event, named without Xlib's header.
 struct _XDisplay;
+union _XEvent;
 
 namespace tavrel::x11 {
 
 struct DisplayFacts {
-    // The desktop's text scale (Xft.dpi, which desktops set when the user picks a scale); 96
-    // when it is absent or unreadable.
+    // The desktop's text scale (TextScaleWatch), which desktops set when the user picks a scale.
     int DotsPerInch = 96;
     // The id of the visual the window is made with: a true-colour one that SDL's framebuffer can
     // fill, so that black is black at every depth.
@@ -48,6 +48,9 @@ ScreenWindow MakeWindowOnNamedScreen(SDL_Window& sameConnection, const std::stri
 // Whether an X event that SDL passes on is the end of the window given: destroyed by another
 // client (a session manager, a crashing window manager), which SDL does not report.
 bool WindowDestroyedBy(const SDL_SysWMmsg& message, SDL_Window& window);
+
+// The X event an SDL_SYSWMEVENT carries, where SDL runs on X11.
+const _XEvent* X11EventOf(const SDL_SysWMmsg& message);
 
 // The X connection and window behind an SDL window; none where SDL runs on anything but X11.
 struct X11Window {

@@ -53,6 +53,7 @@ start_display() {
 
 stop_display() {
     [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null
+    [ -n "${SETTINGS_PID:-}" ] && kill "$SETTINGS_PID" 2>/dev/null
     [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
@@ -134,6 +135,31 @@ wait_for_rain() {
         past "$deadline" && fail "no rain within ${seconds}s: $(cat "$WORK_DIR/rain.txt" 2>/dev/null)"
         sleep 0.1
     done
+}
+
+# The fraction of neighbouring pixel columns, and of rows, that are equal, among those with ink:
+# an image enlarged from half its pixels has every other pair equal, a sharp one next to none.
+equal_neighbours() {
+    local width height
+    width=$(identify -format %w "$1")
+    height=$(identify -format %h "$1")
+    convert "$1" -depth 8 rgb:- | python3 -c '
+import sys
+width, height = int(sys.argv[1]), int(sys.argv[2])
+data = sys.stdin.buffer.read()
+rows = [data[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+columns = [bytes(b"".join(row[x * 3:x * 3 + 3] for row in rows)) for x in range(width)]
+def share(lines):
+    lit = [(a, b) for a, b in zip(lines, lines[1:]) if a.strip(b"\0") or b.strip(b"\0")]
+    return sum(a == b for a, b in lit) / max(1, len(lit))
+print(f"{share(columns):.3f} {share(rows):.3f}")' "$width" "$height"
+}
+
+# Fails unless the picture given is sharp: next to no pixel column or row repeated.
+expect_sharp() {
+    local columns rows
+    read -r columns rows < <(equal_neighbours "$1")
+    awk -v c="$columns" -v r="$rows" 'BEGIN { exit !(c < 0.1 && r < 0.1) }' || fail "equal neighbours in $1: columns $columns, rows $rows (enlarged, not sharp)"
 }
 
 # The client area of the window, as "WIDTHxHEIGHT".

@@ -27,11 +27,75 @@ check_scale() {
     wait_for_rain 30 "$expected"
 }
 
+# Waits for the client area to become the size given at a new scale, then for sharp rain over it.
+expect_rescaled() {
+    local expected=$1
+    wait_until 15 sh -c "[ \"\$(xwininfo -id $WINDOW | awk '/Width:/ { w = \$2 } /Height:/ { h = \$2 } END { print w \"x\" h }')\" = $expected ]" \
+        || fail "client area $(client_size), expected $expected"
+    wait_for_rain 30 "$expected"
+    expect_sharp "$WORK_DIR/rain.png"
+}
+
+# Serves the XSETTINGS given (lines of xsettingsd's configuration) from a settings manager, or
+# makes the running one serve them.
+serve_settings() {
+    printf '%s\n' "$@" >"$WORK_DIR/xsettingsd.conf"
+    if [ -n "${SETTINGS_PID:-}" ]; then
+        kill -HUP "$SETTINGS_PID"
+        return
+    fi
+    xsettingsd -c "$WORK_DIR/xsettingsd.conf" >"$WORK_DIR/xsettingsd.txt" 2>&1 &
+    SETTINGS_PID=$!
+}
+
 case "$SCENARIO" in
 client-area)
     start_display
     start_program "$PROGRAM"
     [ "$(client_size)" = 545x336 ] || fail "client area is $(client_size), not 545x336"
+    ;;
+scale-followed-while-running)
+    # The desktop's text scale changed while the program runs, by xrdb as by a settings manager
+    # (XSETTINGS, which wins where both are set), started, reloaded and ended: the window takes
+    # its size in inches at each new scale, and the rain is drawn sharp at it.
+    start_display
+    start_program "$PROGRAM"
+    [ "$(client_size)" = 545x336 ] || fail "client area $(client_size) at the start"
+    echo "Xft.dpi: 144" | xrdb -merge || fail "xrdb could not set Xft.dpi"
+    expect_rescaled 818x504
+    serve_settings "Xft/DPI $((192 * 1024))"
+    expect_rescaled 1090x672
+    serve_settings "Xft/DPI $((96 * 1024))" "Net/ThemeName \"Adwaita\""
+    expect_rescaled 545x336
+    kill "$SETTINGS_PID"; wait "$SETTINGS_PID" 2>/dev/null; SETTINGS_PID=
+    expect_rescaled 818x504
+    xdotool key --window "$WINDOW" a
+    expect_exit 10 0
+    ;;
+scale-storm)
+    # A hundred scale changes in ten seconds: the last one drawn, memory back within 2 MB of
+    # what it was before them, and a key still ends it at once.
+    start_display
+    start_program "$PROGRAM"
+    wait_for_rain 30 545x336
+    sleep 1
+    before=$(awk '/^VmRSS:/ { print $2 }' "/proc/$PROGRAM_PID/status")
+    for _ in $(seq 50); do
+        echo "Xft.dpi: 192" | xrdb -merge
+        sleep 0.05
+        echo "Xft.dpi: 96" | xrdb -merge
+        sleep 0.05
+    done
+    echo "Xft.dpi: 144" | xrdb -merge
+    expect_rescaled 818x504
+    echo "Xft.dpi: 96" | xrdb -merge
+    expect_rescaled 545x336
+    sleep 1
+    after=$(awk '/^VmRSS:/ { print $2 }' "/proc/$PROGRAM_PID/status")
+    echo "resident: ${before} kB before the changes, ${after} kB after"
+    [ "$after" -le $((before + 2048)) ] || fail "resident ${after} kB after the changes, ${before} kB before"
+    xdotool key --window "$WINDOW" a
+    expect_exit 10 0
     ;;
 scale-120) check_scale 120 681x420 ;;
 scale-144) check_scale 144 818x504 ;;
