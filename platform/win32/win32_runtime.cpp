@@ -2,9 +2,11 @@
 #include "platform/win32/win32_runtime.h"
 
 #include "platform/win32/bitmap_info.h"
+#include "platform/win32/display_dpi.h"
 #include "platform/win32/win32_error.h"
 #include "platform/window_placement.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
@@ -30,7 +32,8 @@ std::wstring Widen(const std::string& text)
     return wide;
 }
 
-// The system's scale, which the manifest's system awareness lets the program see unstretched.
+// The system's scale, which the manifest's awareness lets the program see unstretched; the window
+// then takes its monitor's where Windows tells it (WindowDotsPerInch).
 int SystemDotsPerInch()
 {
     const HDC screen = GetDC(nullptr);
@@ -75,6 +78,7 @@ public:
     WindowSurface(HWND window, GlyphSource& glyphs, int width, int height, const FormDesign& design)
         : RasterSurface(glyphs, static_cast<float>(width), static_cast<float>(height), design.BackColor, kWindowFontSize)
         , m_window(window)
+        , m_clientTwips(design.ClientWidthTwips, design.ClientHeightTwips)
         , m_printSizes(design.SmallestPrintSize, design.LargestPrintSize)
     {
     }
@@ -84,6 +88,11 @@ public:
         // The first ShowWindow of a process follows the launcher's setting, which may open the
         // window minimised; the client area is then that of its normal placement.
         ShowWindow(m_window, SW_SHOWNORMAL);
+        // Made at the system's scale, shown on a monitor at another: the grid is measured there.
+        if (const int shownAt = WindowDotsPerInch(m_window, DotsPerInch()); shownAt != DotsPerInch()) {
+            const SIZE size = ResizeForScale(shownAt, nullptr);
+            StartAtScale(shownAt, size.cx, size.cy);
+        }
         RECT client {};
         GetClientRect(m_window, &client);
         WINDOWPLACEMENT placement {};
@@ -99,8 +108,51 @@ public:
         PrepareFontSizes(m_printSizes.first, m_printSizes.second);
     }
 
+    // The window's outer size at a scale: its client area the design's inches, its frame as
+    // Windows draws it there.
+    SIZE WindowSizeAt(int dotsPerInch) const
+    {
+        return WindowSizeForClient(TwipsToPixels(m_clientTwips.first, dotsPerInch), TwipsToPixels(m_clientTwips.second, dotsPerInch), kWindowStyle, dotsPerInch);
+    }
+
+    // The monitor's scale changed under the window, or the window moved to another monitor: it
+    // takes the design's inches at the new scale (where Windows suggests, on the monitor it
+    // suggests), and the rain is drawn at it from the next frame on. Scales beyond 50%..500%
+    // are taken as the nearest of those.
+    void FollowScale(int dotsPerInch, const RECT* suggested)
+    {
+        dotsPerInch = std::clamp(dotsPerInch, kLowestDotsPerInch, kHighestDotsPerInch);
+        const SIZE client = ResizeForScale(dotsPerInch, suggested);
+        ChangeScale(dotsPerInch, client.cx, client.cy);
+    }
+
 private:
+    // Returns the client area the window has then.
+    SIZE ResizeForScale(int dotsPerInch, const RECT* suggested)
+    {
+        const SIZE size = WindowSizeAt(dotsPerInch);
+        const UINT keepPlace = suggested ? 0 : SWP_NOMOVE;
+        SetWindowPos(m_window, nullptr, suggested ? suggested->left : 0, suggested ? suggested->top : 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | keepPlace);
+        // A frame drawn at another scale than the one it was measured at (Wine keeps the
+        // process's) leaves another client area: the window is corrected by the difference.
+        const SIZE wanted { TwipsToPixels(m_clientTwips.first, dotsPerInch), TwipsToPixels(m_clientTwips.second, dotsPerInch) };
+        SIZE client = ClientSize();
+        if (client.cx != wanted.cx || client.cy != wanted.cy) {
+            SetWindowPos(m_window, nullptr, 0, 0, size.cx + wanted.cx - client.cx, size.cy + wanted.cy - client.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+            client = ClientSize();
+        }
+        return client;
+    }
+
+    SIZE ClientSize() const
+    {
+        RECT client {};
+        GetClientRect(m_window, &client);
+        return SIZE { client.right - client.left, client.bottom - client.top };
+    }
+
     HWND m_window;
+    std::pair<int, int> m_clientTwips;
     std::pair<int, int> m_printSizes;
 };
 
@@ -148,10 +200,9 @@ void Win32Runtime::OpenWindow(const FormDesign& design)
         throw Win32Error("Couldn't register the window class", "RegisterClassExW");
     const int width = TwipsToPixels(design.ClientWidthTwips, m_dotsPerInch);
     const int height = TwipsToPixels(design.ClientHeightTwips, m_dotsPerInch);
-    RECT frame { 0, 0, width, height };
-    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    const SIZE frame = WindowSizeForClient(width, height, kWindowStyle, m_dotsPerInch);
     m_window = CreateWindowExW(0, kWindowClass, Widen(design.Caption).c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
+        frame.cx, frame.cy, nullptr, nullptr, instance, this);
     if (!m_window)
         throw Win32Error("Couldn't open the window", "CreateWindowExW");
     m_surface = std::make_unique<WindowSurface>(m_window, m_glyphs, width, height, design);
@@ -179,6 +230,8 @@ void Win32Runtime::DispatchPendingEvents(FormEvents& form)
         TranslateMessage(&message);
         DispatchMessageW(&message);
         m_nestedTicks.RaiseKept();
+        if (m_keptFailure)
+            std::rethrow_exception(std::exchange(m_keptFailure, nullptr));
     }
 }
 
@@ -198,6 +251,16 @@ void Win32Runtime::WaitForEventOrTick(std::optional<Microseconds> due)
     if (!SetWaitableTimer(m_wakeUp, &dueTime, 0, nullptr, nullptr, FALSE))
         throw Win32Error("Couldn't wait for the next tick", "SetWaitableTimer");
     MsgWaitForMultipleObjects(1, &m_wakeUp, FALSE, INFINITE, QS_ALLINPUT);
+}
+
+void Win32Runtime::KeepFailure(const std::function<void()>& work) noexcept
+{
+    try {
+        work();
+    } catch (...) {
+        if (!m_keptFailure)
+            m_keptFailure = std::current_exception();
+    }
 }
 
 void Win32Runtime::EnterSystemLoop()
@@ -252,6 +315,19 @@ LRESULT CALLBACK Win32Runtime::WindowProcedure(HWND window, UINT message, WPARAM
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_GETDPISCALEDSIZE:
+        // The frame's size at the coming scale is the design's inches, not the old frame scaled.
+        if (runtime && runtime->m_surface) {
+            *reinterpret_cast<SIZE*>(lParam) = runtime->m_surface->WindowSizeAt(std::clamp(static_cast<int>(LOWORD(wParam)), kLowestDotsPerInch, kHighestDotsPerInch));
+            return TRUE;
+        }
+        break;
+    case WM_DPICHANGED:
+        if (runtime && runtime->m_surface) {
+            runtime->KeepFailure([&] { runtime->m_surface->FollowScale(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam)); });
+            return 0;
+        }
+        break;
     case WM_SIZE:
         if (runtime && runtime->m_surface)
             runtime->m_surface->SetSeen(wParam != SIZE_MINIMIZED);

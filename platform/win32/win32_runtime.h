@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,9 @@ private:
     void PresentIfChanged() override;
     void ReportFailure(const std::string& message) override;
     void Present(HDC target);
+    // Runs work from the window procedure, where nothing may unwind through the system's frames:
+    // a failure is kept, and raised once the message has been dispatched.
+    void KeepFailure(const std::function<void()>& work) noexcept;
     // A loop of the system's own runs between these: the window's timer then delivers the ticks.
     void EnterSystemLoop();
     void LeaveSystemLoop();
@@ -57,6 +62,7 @@ private:
     SteadyClock m_clock;
     TickScheduler m_timers { m_clock };
     NestedTickDelivery m_nestedTicks;
+    std::exception_ptr m_keptFailure;
     int m_systemLoops = 0;
     // Wakes the loop's wait at the moment the next tick is due, finer than a millisecond.
     HANDLE m_wakeUp = nullptr;

@@ -53,7 +53,9 @@ def check_resources(path):
             fail(f"no {kind} resource")
     manifest = subprocess.run(["wrestool", "-x", "--raw", "--type=24", path], check=True, capture_output=True).stdout
     if b"<dpiAware" not in manifest or b">true</dpiAware>" not in manifest:
-        fail("the manifest does not declare the program aware of the display's scale")
+        fail("the manifest does not declare the program aware of the system's scale, for Windows before 10")
+    if b">PerMonitorV2, system</dpiAwareness>" not in manifest:
+        fail("the manifest does not declare the program aware of each monitor's scale, with the system's as the fallback")
 
 
 def check_imports(path, architecture):
