@@ -100,6 +100,19 @@ __attribute__((export_name("tavrel_key"))) double tavrel_key(int keyCode, int sh
     });
 }
 
+// The page's device scale or the canvas' box in device pixels changed: the program draws at
+// 96 times the new ratio, into an image of the new box, from its next frame on. Then as
+// tavrel_turn.
+__attribute__((export_name("tavrel_set_scale"))) double tavrel_set_scale(int dotsPerInch, int clientWidth, int clientHeight)
+{
+    return Guarded([=](Program& program) {
+        if (!program.Runtime || program.Runtime->Ended())
+            return kProgramEnded;
+        program.Runtime->ChangeScale(dotsPerInch, clientWidth, clientHeight);
+        return NextTurn(program);
+    });
+}
+
 __attribute__((export_name("tavrel_set_seen"))) void tavrel_set_seen(int seen)
 {
     Guarded([seen](Program& program) {

@@ -28,17 +28,33 @@ public:
         PrepareFontSizes(std::min(static_cast<int>(kWindowFontSize), m_design.SmallestPrintSize), m_design.LargestPrintSize);
     }
 
+    const FormDesign& Design() const { return m_design; }
+
 private:
     const FormDesign& m_design;
 };
 
+namespace {
+
+int KeptWithinDesktopScales(int dotsPerInch) { return std::clamp(dotsPerInch, kLowestDotsPerInch, kHighestDotsPerInch); }
+
+}
+
 WebRuntime::WebRuntime(const FormDesign& design, int dotsPerInch, int clientWidth, int clientHeight)
-    : m_dotsPerInch(std::clamp(dotsPerInch, kLowestDotsPerInch, kHighestDotsPerInch))
-    , m_glyphs(m_dotsPerInch)
+    : m_glyphs(KeptWithinDesktopScales(dotsPerInch))
     , m_surface(std::make_unique<CanvasSurface>(m_glyphs, design,
-          clientWidth > 0 ? clientWidth : TwipsToPixels(design.ClientWidthTwips, m_dotsPerInch),
-          clientHeight > 0 ? clientHeight : TwipsToPixels(design.ClientHeightTwips, m_dotsPerInch)))
+          clientWidth > 0 ? clientWidth : TwipsToPixels(design.ClientWidthTwips, m_glyphs.DotsPerInch()),
+          clientHeight > 0 ? clientHeight : TwipsToPixels(design.ClientHeightTwips, m_glyphs.DotsPerInch())))
 {
+}
+
+void WebRuntime::ChangeScale(int dotsPerInch, int clientWidth, int clientHeight)
+{
+    // A page that gives no box is drawn at the window's inches at the new scale.
+    const int kept = KeptWithinDesktopScales(dotsPerInch);
+    const FormDesign& design = m_surface->Design();
+    m_surface->ChangeScale(kept, clientWidth > 0 ? clientWidth : TwipsToPixels(design.ClientWidthTwips, kept),
+        clientHeight > 0 ? clientHeight : TwipsToPixels(design.ClientHeightTwips, kept));
 }
 
 WebRuntime::~WebRuntime() = default;

@@ -43,6 +43,10 @@ public:
     // A key that reached the page; it is handled by the next turn, before any tick.
     void PressKey(std::int16_t keyCode, std::int16_t shift) { m_keys.emplace_back(keyCode, shift); }
 
+    // The page's device scale (as dotsPerInch, kept within the scales a desktop may set) or the
+    // canvas' box in device pixels changed; the next frame is drawn at them.
+    void ChangeScale(int dotsPerInch, int clientWidth, int clientHeight);
+
     // The page shown or hidden (a background tab): unseen, frames are passed over.
     void SetSeen(bool seen);
 
@@ -63,7 +67,6 @@ private:
     void WaitForEventOrTick(std::optional<Microseconds>) override { }
     void PresentIfChanged() override;
 
-    int m_dotsPerInch;
     CanvasGlyphSource m_glyphs;
     std::unique_ptr<CanvasSurface> m_surface;
     std::vector<std::uint32_t> m_canvasPixels;

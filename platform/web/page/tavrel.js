@@ -40,6 +40,8 @@
   let canvas = null;
   let context = null;
   let timer = null;
+  // Ends the listeners that follow the display's scale once the program has ended.
+  const following = new AbortController();
   const text = new TextDecoder();
 
   function memory() {
@@ -69,6 +71,7 @@
     removeEventListener("keydown", onKey, true);
     removeEventListener("pointerup", onTap, true);
     document.removeEventListener("visibilitychange", onVisibility);
+    following.abort();
   }
 
   function endedNormally() {
@@ -284,6 +287,12 @@
         context = canvas.getContext("2d", { alpha: false });
       }),
       show_image: answering((rgbaPointer, width, height) => {
+        // The first frame at a new scale brings the canvas' new size with it; until then the
+        // last frame stays.
+        if (canvas.width !== width || canvas.height !== height) {
+          canvas.width = width;
+          canvas.height = height;
+        }
         context.putImageData(new ImageData(new Uint8ClampedArray(memory(), rgbaPointer, width * height * 4), width, height), 0, 0);
         page.frames += 1;
         if (page.firstFrameAt === null) {
@@ -382,39 +391,81 @@
   // The canvas laid out at the window's size in CSS pixels; its size in pixels is that of the box
   // it takes on the device's pixels, so that the browser shows it pixel for pixel at any scale
   // (0.9, 1.1, 1.33, 2.625, ...). Where a browser cannot tell that box, its size is the scale's
-  // nearest whole pixels, and its CSS size is made from them.
+  // nearest whole pixels, and its CSS size is made from them. The box is followed for as long as
+  // the program runs: a zoom, another screen or a new layout changes it.
+  let cssSize = null;
+  let deviceBox = null;
+
+  function canvasPixels() {
+    const ratio = window.devicePixelRatio || 1;
+    const [cssWidth, cssHeight] = cssSize;
+    // Within a pixel of the scale's size, as snapping to the device's pixels leaves it; a browser
+    // emulating another device's scale answers in CSS pixels instead.
+    if (deviceBox && Math.abs(deviceBox[0] - cssWidth * ratio) <= 1 && Math.abs(deviceBox[1] - cssHeight * ratio) <= 1) return deviceBox;
+    const width = Math.round(cssWidth * ratio);
+    const height = Math.round(cssHeight * ratio);
+    canvas.style.width = `${width / ratio}px`;
+    canvas.style.height = `${height / ratio}px`;
+    return [width, height];
+  }
+
   function layOutCanvas(cssWidth, cssHeight) {
+    cssSize = [cssWidth, cssHeight];
     canvas = document.createElement("canvas");
     canvas.setAttribute("role", "img");
     canvas.setAttribute("aria-label", kDescription);
     canvas.style.width = `${cssWidth}px`;
     canvas.style.height = `${cssHeight}px`;
     document.body.prepend(canvas);
-    const ratio = window.devicePixelRatio || 1;
-    const fromTheRatio = () => {
-      const width = Math.round(cssWidth * ratio);
-      const height = Math.round(cssHeight * ratio);
-      canvas.style.width = `${width / ratio}px`;
-      canvas.style.height = `${height / ratio}px`;
-      return [width, height];
-    };
     return new Promise((resolve) => {
-      if (typeof ResizeObserver !== "function") return resolve(fromTheRatio());
+      if (typeof ResizeObserver !== "function") return resolve(canvasPixels());
+      let answered = false;
       const observer = new ResizeObserver((entries) => {
-        observer.disconnect();
         const box = entries[0].devicePixelContentBoxSize;
-        // Within a pixel of the scale's size, as snapping to the device's pixels leaves it; a
-        // browser emulating another device's scale answers in CSS pixels instead.
-        const fits = box && box[0] && Math.abs(box[0].inlineSize - cssWidth * ratio) <= 1 && Math.abs(box[0].blockSize - cssHeight * ratio) <= 1;
-        resolve(fits ? [box[0].inlineSize, box[0].blockSize] : fromTheRatio());
+        deviceBox = box && box[0] ? [box[0].inlineSize, box[0].blockSize] : null;
+        if (!answered) resolve(canvasPixels());
+        else followScale();
+        answered = true;
       });
+      following.signal.addEventListener("abort", () => observer.disconnect());
       try {
         observer.observe(canvas, { box: "device-pixel-content-box" });
       } catch (error) {
         observer.disconnect();
-        resolve(fromTheRatio());
+        resolve(canvasPixels());
       }
     });
+  }
+
+  // The scale and canvas size the program draws at, once it runs.
+  let scaleSent = null;
+
+  function currentScale() {
+    return [Math.round(96 * (window.devicePixelRatio || 1)), ...canvasPixels()];
+  }
+
+  // A new device scale or device-pixel box: the program makes its glyphs and image again at it, and
+  // its next frame brings the canvas to the new size.
+  function followScale() {
+    if (!scaleSent || page.ended) return;
+    const scale = currentScale();
+    if (scale.every((value, index) => value === scaleSent[index])) return;
+    scaleSent = scale;
+    schedule(call("tavrel_set_scale", ...scale));
+  }
+
+  // The device scale, watched by a query that matches only the present one and is made again
+  // after each change; resize as well, for browsers that tell a zoom only that way.
+  function watchResolution() {
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener(
+      "change",
+      () => {
+        watchResolution();
+        followScale();
+      },
+      { once: true, signal: following.signal }
+    );
   }
 
   async function start() {
@@ -430,17 +481,19 @@
     }
     measured("module and font", began);
     const loaded = performance.now();
-    const [width, height] = await layOutCanvas(module.exports.tavrel_css_width(), module.exports.tavrel_css_height());
+    await layOutCanvas(module.exports.tavrel_css_width(), module.exports.tavrel_css_height());
     measured("canvas laid out", loaded);
     addEventListener("keydown", onKey, true);
     addEventListener("pointerup", onTap, true);
     document.addEventListener("visibilitychange", onVisibility);
-    const dotsPerInch = Math.round(96 * (window.devicePixelRatio || 1));
     const starting = performance.now();
-    const answer = call("tavrel_start", dotsPerInch, width, height);
+    scaleSent = currentScale();
+    const answer = call("tavrel_start", ...scaleSent);
     measured("start-up", starting);
     if (document.visibilityState !== "visible") onVisibility();
     schedule(answer);
+    watchResolution();
+    addEventListener("resize", followScale, { signal: following.signal });
   }
 
   // A visitor who asked for less motion starts the full-window animation themselves.

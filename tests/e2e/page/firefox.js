@@ -30,7 +30,9 @@ class Firefox {
   static async launch() {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tavrel-firefox-"));
     fs.writeFileSync(path.join(profile, "user.js"), Object.entries(kPreferences).map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`).join(""));
-    const child = spawn(kFirefox, ["--headless", "--marionette", "--no-remote", "--profile", profile, "about:blank"], { stdio: ["ignore", "ignore", "pipe"], detached: true, env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: "1" } });
+    // The browser's own side (its zoom) is reached through Marionette's chrome context, which
+    // newer versions open only where system access is allowed.
+    const child = spawn(kFirefox, ["--headless", "--marionette", "--remote-allow-system-access", "--no-remote", "--profile", profile, "about:blank"], { stdio: ["ignore", "ignore", "pipe"], detached: true, env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: "1" } });
     const firefox = new Firefox(child, profile);
     child.stderr.on("data", (data) => (firefox.stderr += data));
     const portFile = path.join(profile, "MarionetteActivePort");

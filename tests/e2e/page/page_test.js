@@ -14,7 +14,7 @@ const path = require("path");
 const { Browser } = require("./chromium");
 const { decodePng } = require("./png");
 const { serve } = require("./server");
-const { checkRain, colours } = require("./rain_look");
+const { checkRain, checkSharp, colours } = require("./rain_look");
 
 const kClient = [545, 336];
 
@@ -233,9 +233,11 @@ const scenarios = {
   // The browser's first zoom steps (set before loading), a tablet's and a common phone's scale:
   // the canvas has exactly the pixels of the box it is shown in, so nothing is resampled.
   // The scale is the browser's own, as a display's or a zoom set before loading gives it.
+  // At 1.1 in a 1000 x 700 window the box's first answer is a pixel taller than the box it settles
+  // on: the box is followed, not read once.
   async "every-scale-pixel-for-pixel"({ url }) {
-    for (const scale of [0.9, 1.1, 1.33, 2.625, 1, 2]) {
-      const browser = Browser.launch([`--force-device-scale-factor=${scale}`, "--window-size=800,600"]);
+    for (const [scale, windowSize] of [[0.9, "800,600"], [1.1, "800,600"], [1.1, "1000,700"], [1.33, "800,600"], [2.625, "800,600"], [1, "800,600"], [2, "800,600"]]) {
+      const browser = Browser.launch([`--force-device-scale-factor=${scale}`, `--window-size=${windowSize}`]);
       try {
         const page = await openRain(browser, url, null);
         await checkShownPixelForPixel(page, scale);
@@ -244,6 +246,30 @@ const scenarios = {
         await browser.close();
       }
     }
+  },
+
+  // A new device scale while the page runs (a zoom, another screen), as DevTools' device metrics
+  // give it: they tell the page through resize and the resolution query only where the width
+  // changes too, and the box stays in CSS pixels under emulation. The canvas takes the scale's
+  // pixels with its next frame, drawn at that scale, sharp.
+  async "new-scale-followed"({ browser, url }) {
+    const page = await openRain(browser, url, 1);
+    for (const [scale, width] of [[2, 801], [1.5, 802], [1, 803]]) {
+      await page.send("Emulation.setDeviceMetricsOverride", { width, height: 600, deviceScaleFactor: scale, mobile: false });
+      const [pixelWidth, pixelHeight] = kClient.map((length) => Math.round(length * scale));
+      await page.waitFor(`(() => { const canvas = document.querySelector("canvas"); return canvas && canvas.width === ${pixelWidth} && canvas.height === ${pixelHeight}; })()`);
+      const frames = await page.evaluate("tavrel.frames");
+      await page.waitFor(`tavrel.frames > ${frames + 64}`);
+      const canvasPng = decodePng(Buffer.from((await page.evaluate("document.querySelector('canvas').toDataURL('image/png')")).split(",")[1], "base64"));
+      checkRain(canvasPng);
+      checkSharp(canvasPng, `the canvas at scale ${scale}`);
+      checkRain(decodePng(await page.screenshot()));
+      const facts = await canvasFacts(page);
+      // Whole pixels at 1.5 (817.5 rounded) are a third of a CSS pixel more.
+      check(Math.abs(facts.cssWidth - kClient[0]) < 1 && Math.abs(facts.cssHeight - kClient[1]) < 1, `at scale ${scale} the canvas is ${facts.cssWidth} x ${facts.cssHeight} CSS pixels`);
+      console.log(`scale ${scale}: ${pixelWidth} x ${pixelHeight} pixels, sharp`);
+    }
+    await checkEndsOnKey(page, () => page.press("a", "KeyA", 65));
   },
 
   // On a narrow window or a phone the whole rain can be reached: its left and top edges are on

@@ -29,4 +29,36 @@ function checkRain(png) {
   check(greens.length >= 5, `only ${greens.length} greens`);
 }
 
-module.exports = { checkRain, colours };
+// The shares of neighbouring pixel columns, and of rows, that are equal, among those with ink:
+// an image enlarged from half its pixels has every other pair equal, a sharp one next to none.
+function equalNeighbours(png) {
+  const pixel = (x, y) => (y * png.width + x) * 3;
+  const share = (count, length, same, inked) => {
+    let lit = 0;
+    let equal = 0;
+    for (let line = 0; line + 1 < count; ++line) {
+      let anyInk = false;
+      let allSame = true;
+      for (let along = 0; along < length; ++along) {
+        anyInk ||= inked(line, along) || inked(line + 1, along);
+        allSame &&= same(line, along);
+      }
+      lit += anyInk;
+      equal += anyInk && allSame;
+    }
+    return equal / Math.max(1, lit);
+  };
+  const samePixel = (a, b) => png.pixels[a] === png.pixels[b] && png.pixels[a + 1] === png.pixels[b + 1] && png.pixels[a + 2] === png.pixels[b + 2];
+  const inkAt = (index) => png.pixels[index] || png.pixels[index + 1] || png.pixels[index + 2];
+  const columns = share(png.width, png.height, (x, y) => samePixel(pixel(x, y), pixel(x + 1, y)), (x, y) => inkAt(pixel(x, y)));
+  const rows = share(png.height, png.width, (y, x) => samePixel(pixel(x, y), pixel(x, y + 1)), (y, x) => inkAt(pixel(x, y)));
+  return [columns, rows];
+}
+
+// Next to no pixel column or row repeated from its neighbour: drawn at its scale, not enlarged.
+function checkSharp(png, what) {
+  const [columns, rows] = equalNeighbours(png);
+  check(columns < 0.1 && rows < 0.1, `${what} is not sharp: equal neighbours in ${(columns * 100).toFixed(1)}% of columns, ${(rows * 100).toFixed(1)}% of rows`);
+}
+
+module.exports = { checkRain, checkSharp, colours };
