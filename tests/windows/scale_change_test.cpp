@@ -85,6 +85,8 @@ private:
     // then the change, with the rectangle suggested from that size.
     void ChangeScaleTo(int dotsPerInch)
     {
+        LARGE_INTEGER began {};
+        QueryPerformanceCounter(&began);
         SIZE wanted {};
         const WPARAM scale = MAKEWPARAM(dotsPerInch, dotsPerInch);
         Expect(SendMessageW(m_window, 0x02E4 /* WM_GETDPISCALEDSIZE */, scale, reinterpret_cast<LPARAM>(&wanted)) == TRUE,
@@ -94,6 +96,12 @@ private:
         suggested.right = suggested.left + wanted.cx;
         suggested.bottom = suggested.top + wanted.cy;
         SendMessageW(m_window, 0x02E0 /* WM_DPICHANGED */, scale, reinterpret_cast<LPARAM>(&suggested));
+        // For the benchmarks: the window resized and every glyph made again, before the next frame.
+        LARGE_INTEGER ended {};
+        LARGE_INTEGER frequency {};
+        QueryPerformanceCounter(&ended);
+        QueryPerformanceFrequency(&frequency);
+        std::printf("to %d dpi: followed in %.1f ms\n", dotsPerInch, 1000.0 * static_cast<double>(ended.QuadPart - began.QuadPart) / static_cast<double>(frequency.QuadPart));
     }
 
     void ExpectScale(int dotsPerInch, int clientDotsPerInch)

@@ -294,6 +294,10 @@
           canvas.height = height;
         }
         context.putImageData(new ImageData(new Uint8ClampedArray(memory(), rgbaPointer, width * height * 4), width, height), 0, 0);
+        if (scaleChangedAt !== null) {
+          measured("first frame at a new scale", scaleChangedAt);
+          scaleChangedAt = null;
+        }
         page.frames += 1;
         if (page.firstFrameAt === null) {
           page.firstFrameAt = performance.now();
@@ -437,8 +441,10 @@
     });
   }
 
-  // The scale and canvas size the program draws at, once it runs.
+  // The scale and canvas size the program draws at, once it runs, and when it last changed (for
+  // the benchmarks' measures, until the first frame at it is shown).
   let scaleSent = null;
+  let scaleChangedAt = null;
 
   function currentScale() {
     return [Math.round(96 * (window.devicePixelRatio || 1)), ...canvasPixels()];
@@ -451,7 +457,9 @@
     const scale = currentScale();
     if (scale.every((value, index) => value === scaleSent[index])) return;
     scaleSent = scale;
+    const began = (scaleChangedAt = performance.now());
     schedule(call("tavrel_set_scale", ...scale));
+    measured("scale followed", began);
   }
 
   // The device scale, watched by a query that matches only the present one and is made again

@@ -269,6 +269,14 @@ const scenarios = {
       check(Math.abs(facts.cssWidth - kClient[0]) < 1 && Math.abs(facts.cssHeight - kClient[1]) < 1, `at scale ${scale} the canvas is ${facts.cssWidth} x ${facts.cssHeight} CSS pixels`);
       console.log(`scale ${scale}: ${pixelWidth} x ${pixelHeight} pixels, sharp`);
     }
+    // A storm of a hundred changes ends drawn at the last scale, and a key still ends it.
+    for (let change = 0; change < 100; ++change)
+      await page.send("Emulation.setDeviceMetricsOverride", { width: 900 + change, height: 600, deviceScaleFactor: change % 2 ? 1 : 2, mobile: false });
+    await page.send("Emulation.setDeviceMetricsOverride", { width: 1001, height: 600, deviceScaleFactor: 2, mobile: false });
+    await page.waitFor(`(() => { const canvas = document.querySelector("canvas"); return canvas && canvas.width === ${2 * kClient[0]} && canvas.height === ${2 * kClient[1]}; })()`);
+    const frames = await page.evaluate("tavrel.frames");
+    await page.waitFor(`tavrel.frames > ${frames + 64}`);
+    checkSharp(decodePng(Buffer.from((await page.evaluate("document.querySelector('canvas').toDataURL('image/png')")).split(",")[1], "base64")), "the canvas after a storm of changes");
     await checkEndsOnKey(page, () => page.press("a", "KeyA", 65));
   },
 
