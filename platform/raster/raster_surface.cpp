@@ -95,10 +95,12 @@ const PixelBuffer& RasterSurface::Image()
 
 void RasterSurface::DrawInto(std::uint32_t* framebuffer)
 {
+    m_composer->Compose();
+    PixelBuffer target = PixelBuffer::Borrowing(framebuffer, m_image.Width(), m_image.Height());
+    std::copy_n(m_image.Data(), static_cast<std::size_t>(m_image.Width()) * static_cast<std::size_t>(m_image.Height()), target.Data());
     m_composer.reset();
     m_nextTarget.reset();
-    m_image = PixelBuffer::Borrowing(framebuffer, m_image.Width(), m_image.Height());
-    m_image.Fill(m_backColor);
+    m_image = std::move(target);
     m_composer.emplace(m_image);
     m_changed = true;
 }

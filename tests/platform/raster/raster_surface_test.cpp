@@ -184,6 +184,18 @@ TEST_F(RasterTargets, TheNextFrameCarriesWhatWasDrawnUnlessItStartsWithCls)
     EXPECT_EQ(At(second, 11, 1), 0u);
 }
 
+TEST_F(RasterTargets, AFramebufferTakenAfterAFrameShowsThatFrame)
+{
+    // A window whose framebuffer of the new size comes only after the first frame at a new
+    // scale was drawn off screen: that frame is what it shows, not a blank one.
+    surface.SetForeColor(MakeColour(0, 255, 0));
+    PrintAt(5);
+    surface.DrawInto(first.data());
+    EXPECT_EQ(At(first, 6, 1), PackPixel(MakeColour(0, 255, 0)));
+    EXPECT_EQ(At(first, 30, 20), 0u);
+    EXPECT_EQ(surface.Target(), first.data());
+}
+
 TEST_F(RasterTargets, WithNoBufferFreeTheFrameIsDrawnIntoAnImageOfItsOwn)
 {
     surface.SetForeColor(MakeColour(0, 255, 0));
