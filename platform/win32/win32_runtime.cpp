@@ -170,8 +170,7 @@ std::unique_ptr<Win32Runtime> Win32Runtime::Start(const FormDesign& design)
 }
 
 Win32Runtime::Win32Runtime()
-    : m_dotsPerInch(SystemDotsPerInch())
-    , m_glyphs(m_dotsPerInch)
+    : m_glyphs(SystemDotsPerInch())
 {
 }
 
@@ -198,9 +197,11 @@ void Win32Runtime::OpenWindow(const FormDesign& design)
     windowClass.lpszClassName = kWindowClass;
     if (!RegisterClassExW(&windowClass))
         throw Win32Error("Couldn't register the window class", "RegisterClassExW");
-    const int width = TwipsToPixels(design.ClientWidthTwips, m_dotsPerInch);
-    const int height = TwipsToPixels(design.ClientHeightTwips, m_dotsPerInch);
-    const SIZE frame = WindowSizeForClient(width, height, kWindowStyle, m_dotsPerInch);
+    // Made at the system's scale; the surface follows the window's own from Show on.
+    const int dotsPerInch = m_glyphs.DotsPerInch();
+    const int width = TwipsToPixels(design.ClientWidthTwips, dotsPerInch);
+    const int height = TwipsToPixels(design.ClientHeightTwips, dotsPerInch);
+    const SIZE frame = WindowSizeForClient(width, height, kWindowStyle, dotsPerInch);
     m_window = CreateWindowExW(0, kWindowClass, Widen(design.Caption).c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
         frame.cx, frame.cy, nullptr, nullptr, instance, this);
     if (!m_window)

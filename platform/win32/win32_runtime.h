@@ -53,8 +53,7 @@ private:
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Read once, before the window and its fonts are made.
-    int m_dotsPerInch;
+    // Made at the system's scale, before the window; the surface changes its resolution since.
     GdiGlyphSource m_glyphs;
     HWND m_window = nullptr;
     std::unique_ptr<WindowSurface> m_surface;
