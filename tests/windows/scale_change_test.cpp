@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace tavrel {
 namespace {
@@ -73,7 +74,7 @@ public:
         m_surface = dynamic_cast<RasterSurface*>(&m_runtime.Form());
         Expect(m_surface != nullptr, "the window's surface is no raster surface");
         m_startDotsPerInch = m_surface->DotsPerInch();
-        m_cellWidth = m_surface->TextWidth("X");
+        m_clientUnits = { m_surface->ScaleWidth(), m_surface->ScaleHeight() };
         // Frames are drawn between the checks.
         m_check.SetInterval(300);
     }
@@ -113,9 +114,9 @@ private:
         Expect(m_surface->ImageWidth() == expected.cx && m_surface->ImageHeight() == expected.cy, "image " + std::to_string(m_surface->ImageWidth()) + " x " + std::to_string(m_surface->ImageHeight()) + at);
         Expect(m_surface->DotsPerInch() == clientDotsPerInch, "glyphs made at " + std::to_string(m_surface->DotsPerInch()) + " dpi" + at);
         Expect(m_surface->UnitDotsPerInch() == m_startDotsPerInch, "the surface's units changed" + at);
-        // In the window's font, as start-up measured the cell; frames leave another size set.
-        m_surface->SetFontSize(kWindowFontSize);
-        Expect(m_surface->TextWidth("X") == m_cellWidth, "the cell measures " + std::to_string(m_surface->TextWidth("X")) + " units" + at);
+        // The client area the grid was made for, in the units it was measured in.
+        Expect(m_surface->ScaleWidth() == m_clientUnits.first && m_surface->ScaleHeight() == m_clientUnits.second,
+            "the client area is " + std::to_string(m_surface->ScaleWidth()) + " x " + std::to_string(m_surface->ScaleHeight()) + " units" + at);
     }
 
     void Check()
@@ -149,7 +150,7 @@ private:
     HWND m_window = nullptr;
     RasterSurface* m_surface = nullptr;
     int m_startDotsPerInch = 0;
-    float m_cellWidth = 0;
+    std::pair<float, float> m_clientUnits;
     int m_step = 0;
 };
 
