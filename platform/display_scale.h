@@ -11,6 +11,12 @@ inline constexpr int kLowestDotsPerInch = 48;
 inline constexpr int kHighestDotsPerInch = 480;
 inline constexpr int kTwipsPerInch = 1440;
 
+// A scale a display reports beyond those a desktop may set is taken as the nearest of them.
+constexpr int KeptWithinDesktopScales(int dotsPerInch)
+{
+    return dotsPerInch < kLowestDotsPerInch ? kLowestDotsPerInch : dotsPerInch > kHighestDotsPerInch ? kHighestDotsPerInch : dotsPerInch;
+}
+
 // Whole pixels, halves rounded up: 8175 twips are 817.5 pixels at 144 dots per inch, so 818.
 constexpr int TwipsToPixels(int twips, int dotsPerInch)
 {

@@ -34,12 +34,6 @@ private:
     const FormDesign& m_design;
 };
 
-namespace {
-
-int KeptWithinDesktopScales(int dotsPerInch) { return std::clamp(dotsPerInch, kLowestDotsPerInch, kHighestDotsPerInch); }
-
-}
-
 WebRuntime::WebRuntime(const FormDesign& design, int dotsPerInch, int clientWidth, int clientHeight)
     : m_glyphs(KeptWithinDesktopScales(dotsPerInch))
     , m_surface(std::make_unique<CanvasSurface>(m_glyphs, design,

@@ -6,7 +6,6 @@
 #include "platform/win32/win32_error.h"
 #include "platform/window_placement.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
@@ -121,7 +120,7 @@ public:
     // are taken as the nearest of those.
     void FollowScale(int dotsPerInch, const RECT* suggested)
     {
-        dotsPerInch = std::clamp(dotsPerInch, kLowestDotsPerInch, kHighestDotsPerInch);
+        dotsPerInch = KeptWithinDesktopScales(dotsPerInch);
         const SIZE client = ResizeForScale(dotsPerInch, suggested);
         ChangeScale(dotsPerInch, client.cx, client.cy);
     }
@@ -319,7 +318,7 @@ LRESULT CALLBACK Win32Runtime::WindowProcedure(HWND window, UINT message, WPARAM
     case WM_GETDPISCALEDSIZE:
         // The frame's size at the coming scale is the design's inches, not the old frame scaled.
         if (runtime && runtime->m_surface) {
-            *reinterpret_cast<SIZE*>(lParam) = runtime->m_surface->WindowSizeAt(std::clamp(static_cast<int>(LOWORD(wParam)), kLowestDotsPerInch, kHighestDotsPerInch));
+            *reinterpret_cast<SIZE*>(lParam) = runtime->m_surface->WindowSizeAt(KeptWithinDesktopScales(LOWORD(wParam)));
             return TRUE;
         }
         break;
