@@ -424,7 +424,8 @@ const scenarios = {
     check((await page.evaluate("tavrel.frames")) === 0 && (await canvasFacts(page)) === null, "the rain started by itself");
     const button = await page.evaluate("(() => { const box = document.querySelector('#notice button').getBoundingClientRect(); return [box.left + box.width / 2, box.top + box.height / 2]; })()");
     await page.click(...button);
-    await page.waitFor("tavrel.frames > 0");
+    // A second of rain: the field starts dark, and the first frames show no drop yet.
+    await page.waitFor("tavrel.frames > 64");
     checkRain(decodePng(await page.screenshot()));
   },
 };
