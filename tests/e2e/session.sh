@@ -155,11 +155,29 @@ def share(lines):
 print(f"{share(columns):.3f} {share(rows):.3f}")' "$width" "$height"
 }
 
-# Fails unless the picture given is sharp: next to no pixel column or row repeated.
-expect_sharp() {
+# Whether the picture given is sharp: next to no pixel column or row repeated.
+sharp() {
     local columns rows
     read -r columns rows < <(equal_neighbours "$1")
-    awk -v c="$columns" -v r="$rows" 'BEGIN { exit !(c < 0.1 && r < 0.1) }' || fail "equal neighbours in $1: columns $columns, rows $rows (enlarged, not sharp)"
+    awk -v c="$columns" -v r="$rows" 'BEGIN { exit !(c < 0.1 && r < 0.1) }'
+}
+
+expect_sharp() { sharp "$1" || fail "equal neighbours in $1: $(equal_neighbours "$1") of columns and rows (enlarged, not sharp)"; }
+
+# A sparse rain (a window just started, or just rescaled) has few glyphs in a column, and a few
+# columns may then be equal to their neighbours by chance: up to five pictures, half a second
+# apart, are taken (each by GRAB, a command that leaves a raining picture in the file given)
+# before a picture that is not sharp fails. An enlarged picture repeats half its columns in every
+# one of them.
+expect_sharp_within_five() {
+    local grab=$1 picture=$2 attempt
+    for attempt in 1 2 3 4; do
+        "$grab"
+        sharp "$picture" && return
+        sleep 0.5
+    done
+    "$grab"
+    expect_sharp "$picture"
 }
 
 # The client area of the window, as "WIDTHxHEIGHT".

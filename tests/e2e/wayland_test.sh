@@ -59,13 +59,16 @@ for line in open(sys.argv[1], errors="replace"):
 # Waits up to 30 s for a picture of the client area that CHECK (a function of the picture and
 # SIZE) finds raining, then fails unless it is sharp: next to no pixel column or row repeated.
 expect_sharp_rain() {
-    local check=$1 size=$2 deadline
-    deadline=$(deadline_after 30)
-    until grab_client_area "$WORK_DIR/rain.png" && ("$check" "$WORK_DIR/rain.png" "$size") 2>"$WORK_DIR/rain.txt"; do
-        past "$deadline" && fail "no rain within 30s: $(cat "$WORK_DIR/rain.txt")"
-        sleep 0.1
-    done
-    expect_sharp "$WORK_DIR/rain.png"
+    local check=$1 size=$2
+    grab_rain() {
+        local deadline
+        deadline=$(deadline_after 30)
+        until grab_client_area "$WORK_DIR/rain.png" && ("$check" "$WORK_DIR/rain.png" "$size") 2>"$WORK_DIR/rain.txt"; do
+            past "$deadline" && fail "no rain within 30s: $(cat "$WORK_DIR/rain.txt")"
+            sleep 0.1
+        done
+    }
+    expect_sharp_within_five grab_rain "$WORK_DIR/rain.png"
 }
 
 # Waits until the last buffer the program showed is of the size given, at the buffer scale given,

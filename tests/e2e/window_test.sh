@@ -32,8 +32,8 @@ expect_rescaled() {
     local expected=$1
     wait_until 15 sh -c "[ \"\$(xwininfo -id $WINDOW | awk '/Width:/ { w = \$2 } /Height:/ { h = \$2 } END { print w \"x\" h }')\" = $expected ]" \
         || fail "client area $(client_size), expected $expected"
-    wait_for_rain 30 "$expected"
-    expect_sharp "$WORK_DIR/rain.png"
+    grab_rain() { wait_for_rain 30 "$expected"; }
+    expect_sharp_within_five grab_rain "$WORK_DIR/rain.png"
 }
 
 # Serves the XSETTINGS given (lines of xsettingsd's configuration) from a settings manager, or
