@@ -3,7 +3,7 @@
 
 #include "platform/display_choice.h"
 #include "platform/wayland/wayland_runtime.h"
-#include "platform/x11/sdl_runtime.h"
+#include "platform/x11/x11_runtime.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ std::unique_ptr<DesktopRuntime> NativeRuntime::Start(const FormDesign& design)
     std::string unreachable;
     for (const DisplaySystem system : systems) {
         if (system == DisplaySystem::X11)
-            return x11::SdlRuntime::Start(design);
+            return x11::X11Runtime::Start(design);
         if (auto connection = wayland::Connection::Open(unreachable))
             return wayland::WaylandRuntime::Start(design, std::move(connection));
     }

@@ -4,7 +4,7 @@
 #include "platform/win32/bitmap_info.h"
 #include "platform/win32/display_dpi.h"
 #include "platform/win32/win32_error.h"
-#include "platform/window_placement.h"
+#include "platform/shown_client_size.h"
 
 #include <cstdio>
 #include <stdexcept>

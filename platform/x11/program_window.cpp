@@ -1,5 +1,5 @@
 // The window's making and placing through SDL, and through Xlib where SDL cannot reach a screen.
-#include "platform/x11/window_placement.h"
+#include "platform/x11/program_window.h"
 
 #include "platform/x11/window_icon.h"
 

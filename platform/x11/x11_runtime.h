@@ -28,12 +28,12 @@ public:
     VideoLibrary& operator=(const VideoLibrary&) = delete;
 };
 
-class SdlRuntime final : public DesktopRuntime, private WindowBackend {
+class X11Runtime final : public DesktopRuntime, private WindowBackend {
 public:
     // Opens the display and the window font and makes the window, hidden until Show. A failure is
     // reported to the user, and nothing is returned.
-    static std::unique_ptr<SdlRuntime> Start(const FormDesign& design);
-    ~SdlRuntime() override;
+    static std::unique_ptr<X11Runtime> Start(const FormDesign& design);
+    ~X11Runtime() override;
 
     Surface& Form() override;
     RandomGenerator& Random() override { return m_random; }
@@ -45,7 +45,7 @@ private:
     class WindowSurface;
     enum class Redraw { IfChanged, Always };
 
-    SdlRuntime() = default;
+    X11Runtime() = default;
     void OpenWindow(const FormDesign& design);
 
     void DispatchPendingEvents(FormEvents& form) override;

@@ -1,5 +1,5 @@
 // The client area of a window's normal placement.
-#include "platform/window_placement.h"
+#include "platform/shown_client_size.h"
 
 #include <algorithm>
 

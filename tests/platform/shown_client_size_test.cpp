@@ -1,4 +1,4 @@
-#include "platform/window_placement.h"
+#include "platform/shown_client_size.h"
 
 #include <gtest/gtest.h>
 

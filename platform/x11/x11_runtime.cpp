@@ -1,5 +1,5 @@
 // The window, its event loop and the error report on SDL.
-#include "platform/x11/sdl_runtime.h"
+#include "platform/x11/x11_runtime.h"
 
 #include "platform/fonts/font_file.h"
 #include "platform/posix/ending_deadline.h"
@@ -8,7 +8,7 @@
 #include "platform/x11/box_signals.h"
 #include "platform/x11/key_watch.h"
 #include "platform/x11/text_scale.h"
-#include "platform/x11/window_placement.h"
+#include "platform/x11/program_window.h"
 #include "platform/x11/x11_display.h"
 
 #include <cstdio>
@@ -73,7 +73,7 @@ VideoLibrary::~VideoLibrary() { SDL_Quit(); }
 // The window's surface: drawing goes straight to the window's framebuffer where it can, to an
 // off-screen image copied in otherwise; Show shows the window and takes the client area the
 // desktop gave it.
-class SdlRuntime::WindowSurface final : public RasterSurface {
+class X11Runtime::WindowSurface final : public RasterSurface {
 public:
     WindowSurface(SDL_Window& window, std::optional<SDL_Rect> screen, GlyphSource& glyphs, int width, int height, const FormDesign& design)
         : RasterSurface(glyphs, static_cast<float>(width), static_cast<float>(height), design.BackColor, kWindowFontSize)
@@ -179,15 +179,15 @@ private:
     FramebufferAdoption m_adoption;
 };
 
-SdlRuntime::~SdlRuntime() = default;
+X11Runtime::~X11Runtime() = default;
 
-Surface& SdlRuntime::Form() { return *m_surface; }
+Surface& X11Runtime::Form() { return *m_surface; }
 
-std::unique_ptr<SdlRuntime> SdlRuntime::Start(const FormDesign& design)
+std::unique_ptr<X11Runtime> X11Runtime::Start(const FormDesign& design)
 {
-    std::unique_ptr<SdlRuntime> runtime;
+    std::unique_ptr<X11Runtime> runtime;
     try {
-        runtime.reset(new SdlRuntime());
+        runtime.reset(new X11Runtime());
         runtime->OpenWindow(design);
     } catch (const std::exception& failure) {
         x11::ReportFailure(FailureMessage(failure), nullptr);
@@ -196,7 +196,7 @@ std::unique_ptr<SdlRuntime> SdlRuntime::Start(const FormDesign& design)
     return runtime;
 }
 
-void SdlRuntime::OpenWindow(const FormDesign& design)
+void X11Runtime::OpenWindow(const FormDesign& design)
 {
     m_ttf.emplace();
     m_glyphs = std::make_unique<fonts::TtfGlyphSource>(fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName), m_display.DotsPerInch);
@@ -212,7 +212,7 @@ void SdlRuntime::OpenWindow(const FormDesign& design)
     ThrowIfRefused(m_window.get());
 }
 
-int SdlRuntime::Run(FormEvents& form)
+int X11Runtime::Run(FormEvents& form)
 {
     posix::BoundEndingSignals();
     const int status = RunEventLoop(*this, form, m_timers);
@@ -224,9 +224,9 @@ int SdlRuntime::Run(FormEvents& form)
     return status;
 }
 
-void SdlRuntime::ReportFailure(const std::string& message) { x11::ReportFailure(message, m_window.get()); }
+void X11Runtime::ReportFailure(const std::string& message) { x11::ReportFailure(message, m_window.get()); }
 
-void SdlRuntime::DispatchPendingEvents(FormEvents& form)
+void X11Runtime::DispatchPendingEvents(FormEvents& form)
 {
     // SDL reads the display only when it has something to say (or a signal is to be turned into
     // a close request), and then once for all that waits: SDL_PollEvent would read it again for
@@ -278,7 +278,7 @@ void SdlRuntime::DispatchPendingEvents(FormEvents& form)
         form.Form_KeyDown(press->KeyCode, press->Shift);
 }
 
-void SdlRuntime::WaitForEventOrTick(std::optional<Microseconds> due)
+void X11Runtime::WaitForEventOrTick(std::optional<Microseconds> due)
 {
     if (!due) {
         m_input->Wait(std::nullopt);
@@ -289,7 +289,7 @@ void SdlRuntime::WaitForEventOrTick(std::optional<Microseconds> due)
         m_input->Wait(wait);
 }
 
-void SdlRuntime::Present(Redraw redraw)
+void X11Runtime::Present(Redraw redraw)
 {
     if (SDL_GetWindowFlags(m_window.get()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))
         return;
