@@ -4,7 +4,7 @@
 
 int main()
 {
-    const auto runtime = tavrel::NativeRuntime::Start(tavrel::Tavrel::kDesign);
+    const auto runtime = tavrel::StartNativeRuntime(tavrel::Tavrel::kDesign);
     if (!runtime)
         return tavrel::kStartupFailureStatus;
     tavrel::Tavrel window(*runtime);

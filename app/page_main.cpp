@@ -21,6 +21,8 @@ struct Program {
     std::unique_ptr<Tavrel> Window;
     // A fault escaped an entry point: nothing runs again.
     bool Faulted = false;
+    // The new scales or canvas boxes that took effect, for the page's measures.
+    std::uint32_t ScaleChanges = 0;
 };
 
 Program& TheProgram()
@@ -64,8 +66,8 @@ extern "C" {
 
 // The window's client area in CSS pixels (its size at 96 dots per inch), which the page lays the
 // canvas out at before it starts the program.
-__attribute__((export_name("tavrel_css_width"))) int tavrel_css_width() { return TwipsToPixels(Tavrel::kDesign.ClientWidthTwips, kStandardDotsPerInch); }
-__attribute__((export_name("tavrel_css_height"))) int tavrel_css_height() { return TwipsToPixels(Tavrel::kDesign.ClientHeightTwips, kStandardDotsPerInch); }
+__attribute__((export_name("tavrel_css_width"))) int tavrel_css_width() { return DisplayScale {}.TwipsToPixels(Tavrel::kDesign.ClientWidthTwips); }
+__attribute__((export_name("tavrel_css_height"))) int tavrel_css_height() { return DisplayScale {}.TwipsToPixels(Tavrel::kDesign.ClientHeightTwips); }
 
 // Starts the program at 96 times the page's device pixel ratio, with the canvas' box in device
 // pixels as its client area; then as tavrel_turn.
@@ -74,7 +76,7 @@ __attribute__((export_name("tavrel_start"))) double tavrel_start(int dotsPerInch
     return Guarded([=](Program& program) {
         if (program.Runtime)
             return kProgramEnded;
-        program.Runtime = std::make_unique<web::WebRuntime>(Tavrel::kDesign, dotsPerInch, clientWidth, clientHeight);
+        program.Runtime = std::make_unique<web::WebRuntime>(Tavrel::kDesign, DisplayScale::FromDotsPerInch(dotsPerInch), clientWidth, clientHeight);
         program.Window = std::make_unique<Tavrel>(*program.Runtime);
         if (!program.Runtime->Start(*program.Window))
             return kProgramEnded;
@@ -108,7 +110,8 @@ __attribute__((export_name("tavrel_set_scale"))) double tavrel_set_scale(int dot
     return Guarded([=](Program& program) {
         if (!program.Runtime || program.Runtime->Ended())
             return kProgramEnded;
-        program.Runtime->ChangeScale(dotsPerInch, clientWidth, clientHeight);
+        if (program.Runtime->FollowScale(DisplayScale::FromDotsPerInch(dotsPerInch), clientWidth, clientHeight))
+            ++program.ScaleChanges;
         return NextTurn(program);
     });
 }
@@ -121,6 +124,9 @@ __attribute__((export_name("tavrel_set_seen"))) void tavrel_set_seen(int seen)
         return 0.0;
     });
 }
+
+// New scales or canvas boxes that took effect so far, for the page's measures.
+__attribute__((export_name("tavrel_scale_changes"))) double tavrel_scale_changes() { return TheProgram().ScaleChanges; }
 
 // Tick handlers run so far, for the page's counters.
 __attribute__((export_name("tavrel_ticks_run"))) double tavrel_ticks_run()

@@ -19,7 +19,7 @@ namespace {
 struct FontEngine {
     fonts::TtfLibrary library;
     std::string file = fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName);
-    fonts::TtfGlyphSource glyphs { file, kStandardDotsPerInch };
+    fonts::TtfGlyphSource glyphs { file };
 };
 
 FontEngine& SharedFontEngine()
@@ -32,7 +32,7 @@ FontEngine& SharedFontEngine()
 void Finish(Surface& surface)
 {
     if (auto* raster = dynamic_cast<RasterSurface*>(&surface))
-        benchmark::DoNotOptimize(raster->Image().Data());
+        benchmark::DoNotOptimize(raster->ComposedImage().Data());
 }
 
 // What else runs in the 15 ms between two frames (the X server, the desktop) leaves the caches
@@ -69,7 +69,7 @@ void BM_FrameRasterSurface(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    RasterSurface surface(SharedFontEngine().glyphs, width, height, MakeColour(0, 0, 0), kWindowFontSize);
+    RasterSurface surface(SharedFontEngine().glyphs, DisplayScale {}, width, height, MakeColour(0, 0, 0), kWindowFontSize);
     DrawFrames(state, surface, width, height);
 }
 BENCHMARK(BM_FrameRasterSurface)->Args({ 545, 336 })->Args({ 1920, 1080 })->Unit(benchmark::kMillisecond);
@@ -78,10 +78,10 @@ BENCHMARK(BM_FrameRasterSurface)->Args({ 545, 336 })->Args({ 1920, 1080 })->Unit
 void DrawFramesAtScale(benchmark::State& state, bool coldCaches)
 {
     const int dotsPerInch = static_cast<int>(state.range(0));
-    const int width = TwipsToPixels(8175, dotsPerInch);
-    const int height = TwipsToPixels(5040, dotsPerInch);
-    fonts::TtfGlyphSource glyphs(SharedFontEngine().file, dotsPerInch);
-    RasterSurface surface(glyphs, static_cast<float>(width), static_cast<float>(height), MakeColour(0, 0, 0), kWindowFontSize);
+    const DisplayScale scale = DisplayScale::FromDotsPerInch(dotsPerInch);
+    const int width = scale.TwipsToPixels(8175);
+    const int height = scale.TwipsToPixels(5040);
+    RasterSurface surface(SharedFontEngine().glyphs, scale, static_cast<float>(width), static_cast<float>(height), MakeColour(0, 0, 0), kWindowFontSize);
     DrawFrames(state, surface, width, height, coldCaches);
 }
 

@@ -22,17 +22,18 @@ int main(int argc, char** argv)
     const int dotsPerInch = std::atoi(argv[1]);
     const int frames = std::atoi(argv[2]);
     fonts::TtfLibrary library;
-    fonts::TtfGlyphSource glyphs(fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName), dotsPerInch);
-    const int width = TwipsToPixels(8175, dotsPerInch);
-    const int height = TwipsToPixels(5040, dotsPerInch);
-    RasterSurface surface(glyphs, static_cast<float>(width), static_cast<float>(height), MakeColour(0, 0, 0), kWindowFontSize);
+    fonts::TtfGlyphSource glyphs(fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName));
+    const DisplayScale scale = DisplayScale::FromDotsPerInch(dotsPerInch);
+    const int width = scale.TwipsToPixels(8175);
+    const int height = scale.TwipsToPixels(5040);
+    RasterSurface surface(glyphs, scale, static_cast<float>(width), static_cast<float>(height), MakeColour(0, 0, 0), kWindowFontSize);
     surface.PrepareFontSizes(kLowestKeptGlyphSize, kRestartGlyphSize);
     RandomGenerator random(ClockSeeding::Ignored);
     const RainField field = bench::FullField(width, height, random, static_cast<std::int16_t>(surface.TextWidth("X")), static_cast<std::int16_t>(surface.TextHeight("X")));
     std::uint32_t checksum = 0;
     for (int frame = 0; frame < frames; ++frame) {
         DrawFrame(field, surface, random);
-        checksum += surface.Image().Data()[frame % (width * height)];
+        checksum += surface.ComposedImage().Data()[frame % (width * height)];
     }
     std::printf("%d frames at %d dpi (%dx%d), checksum %u\n", frames, dotsPerInch, width, height, checksum);
 }

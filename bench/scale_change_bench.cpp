@@ -22,15 +22,16 @@ const std::string& FontFile()
     return file;
 }
 
-int WidthAt(int dotsPerInch) { return TwipsToPixels(8175, dotsPerInch); }
-int HeightAt(int dotsPerInch) { return TwipsToPixels(5040, dotsPerInch); }
+DisplayScale At(int dotsPerInch) { return DisplayScale::FromDotsPerInch(dotsPerInch); }
+int WidthAt(int dotsPerInch) { return At(dotsPerInch).TwipsToPixels(8175); }
+int HeightAt(int dotsPerInch) { return At(dotsPerInch).TwipsToPixels(5040); }
 
 // A window's surface as start-up leaves it at a scale: every print size's glyphs made, and a
 // full field measured in its units.
 struct StartedWindow {
     explicit StartedWindow(int dotsPerInch)
-        : glyphs(FontFile(), dotsPerInch)
-        , surface(glyphs, static_cast<float>(WidthAt(dotsPerInch)), static_cast<float>(HeightAt(dotsPerInch)), MakeColour(0, 0, 0), kWindowFontSize)
+        : glyphs(FontFile())
+        , surface(glyphs, At(dotsPerInch), static_cast<float>(WidthAt(dotsPerInch)), static_cast<float>(HeightAt(dotsPerInch)), MakeColour(0, 0, 0), kWindowFontSize)
     {
         surface.PrepareFontSizes(kLowestKeptGlyphSize, kRestartGlyphSize);
         field = FullField(WidthAt(dotsPerInch), HeightAt(dotsPerInch), random, static_cast<std::int16_t>(surface.TextWidth("X")), static_cast<std::int16_t>(surface.TextHeight("X")));
@@ -39,7 +40,7 @@ struct StartedWindow {
     void DrawAndCompose()
     {
         DrawFrame(field, surface, random);
-        benchmark::DoNotOptimize(surface.Image().Data());
+        benchmark::DoNotOptimize(surface.ComposedImage().Data());
     }
 
     fonts::TtfGlyphSource glyphs;
@@ -59,7 +60,7 @@ void BM_ScaleChangeToFirstFrame(benchmark::State& state)
     bool atFrom = true;
     for (auto _ : state) {
         const int next = atFrom ? to : from;
-        window.surface.ChangeScale(next, WidthAt(next), HeightAt(next));
+        window.surface.ChangeScale(At(next), WidthAt(next), HeightAt(next));
         window.DrawAndCompose();
         atFrom = !atFrom;
     }
@@ -73,7 +74,7 @@ void BM_FrameAfterScaleChange(benchmark::State& state)
     const int start = static_cast<int>(state.range(0));
     const int dotsPerInch = static_cast<int>(state.range(1));
     StartedWindow window(start);
-    window.surface.ChangeScale(dotsPerInch, WidthAt(dotsPerInch), HeightAt(dotsPerInch));
+    window.surface.ChangeScale(At(dotsPerInch), WidthAt(dotsPerInch), HeightAt(dotsPerInch));
     window.DrawAndCompose();
     for (auto _ : state)
         window.DrawAndCompose();

@@ -24,7 +24,7 @@ int main()
             return 1;
         }
         connection->Bind();
-        Toplevel window(*connection, "Form1", "tavrel", TwipsToPixels(8175, kStandardDotsPerInch), TwipsToPixels(5040, kStandardDotsPerInch));
+        Toplevel window(*connection, "Form1", "tavrel", DisplayScale {}.TwipsToPixels(8175), DisplayScale {}.TwipsToPixels(5040));
         window.AwaitFirstConfigure();
         // The scale of the output it will be on, as the program has it once shown.
         const BufferLayout layout = LayoutFor(window.LogicalWidth(), window.LogicalHeight(), window.ScaleToDrawAt(), connection->Viewporter() != nullptr);

@@ -1,6 +1,7 @@
 // Messages of the runtime's failures.
 #include "platform/failure.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -45,6 +46,12 @@ std::string FailureMessage(const std::exception& failure)
     if (dynamic_cast<const std::bad_alloc*>(&failure))
         return FailureMessage(FailureKind::OutOfMemory);
     return failure.what();
+}
+
+void TellOnStderr(const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+    std::fflush(stderr);
 }
 
 }

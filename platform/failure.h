@@ -1,4 +1,4 @@
-// The one failure type of the runtime: overflow, division by zero, a subscript out of range, an
+// The failures of the runtime: overflow, division by zero, a subscript out of range, an
 // argument outside an operation's domain and memory running out.
 #pragma once
 
@@ -6,6 +6,9 @@
 #include <string>
 
 namespace tavrel {
+
+// The name the error report and the window's class go by.
+inline constexpr const char* kProgramName = "tavrel";
 
 enum class FailureKind { Overflow, DivisionByZero, SubscriptOutOfRange, InvalidArgument, OutOfMemory };
 
@@ -21,6 +24,20 @@ private:
     FailureKind m_kind;
 };
 
+// A failure of the platform itself (no display, no font, a call the system refused), with a
+// message fit for the user: "<what>: <the reason>", or just what failed where nobody says why.
+class PlatformError : public std::runtime_error {
+public:
+    explicit PlatformError(const std::string& what)
+        : std::runtime_error(what)
+    {
+    }
+    PlatformError(const std::string& what, const std::string& reason)
+        : std::runtime_error(what + ": " + reason)
+    {
+    }
+};
+
 // The message the error report shows for a failure: "Overflow", "Division by zero", ...
 const char* FailureMessage(FailureKind kind);
 
@@ -32,5 +49,8 @@ bool MemoryIsShort();
 // The message for any failure that reaches an error report: the runtime's own for memory running
 // out, whichever part of the platform ran out of it, and the failure's text otherwise.
 std::string FailureMessage(const std::exception& failure);
+
+// The report's line on stderr, "tavrel: <message>", written at once: the program may end next.
+void TellOnStderr(const std::string& message);
 
 }

@@ -1,25 +1,15 @@
-// The runtime of the platform the program is built for: on Windows chosen when it is built, on
-// Linux when it starts, from the displays the environment names.
+// The runtime of the desktop the program runs on.
 #pragma once
 
-#if defined(_WIN32)
-#include "platform/win32/win32_runtime.h"
-namespace tavrel {
-using NativeRuntime = win32::Win32Runtime;
-}
-#else
-#include "platform/runtime.h"
+#include "platform/desktop_runtime.h"
 
 #include <memory>
 
 namespace tavrel {
 
-class NativeRuntime {
-public:
-    // The runtime on Wayland or X11 (see DisplaysToTry), with its window made and hidden until
-    // Show. A failure is reported to the user, and nothing is returned.
-    static std::unique_ptr<DesktopRuntime> Start(const FormDesign& design);
-};
+// The runtime of the platform's window system, with its window made and hidden until Show: on
+// Windows its own; on Linux Wayland's or X11's, chosen from the displays the environment names
+// (DisplaysToTry). A failure is reported to the user, and nothing is returned.
+std::unique_ptr<DesktopRuntime> StartNativeRuntime(const FormDesign& design);
 
 }
-#endif

@@ -20,9 +20,6 @@ namespace tavrel {
 // Exit status of a program that could not start; EndProgram and a close request give 0.
 inline constexpr int kStartupFailureStatus = 1;
 
-// The name the error report and the window's class go by.
-inline constexpr const char* kProgramName = "tavrel";
-
 // The window font's size, in points, before the program sets one; the same on every platform.
 inline constexpr float kWindowFontSize = 8.0f;
 
@@ -61,13 +58,6 @@ public:
     virtual Surface& Form() = 0;
     virtual RandomGenerator& Random() = 0;
     virtual TickScheduler& Timers() = 0;
-};
-
-// A desktop's runtime, which runs the window's event loop itself.
-class DesktopRuntime : public Runtime {
-public:
-    // Loads the window and runs its events until the program ends; returns the exit status.
-    virtual int Run(FormEvents& form) = 0;
 };
 
 }

@@ -21,7 +21,7 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error)
 {
-    throw posix::PlatformError("Couldn't write " + path + ": " + std::strerror(error));
+    throw PlatformError("Couldn't write " + path + ": " + std::strerror(error));
 }
 
 class Descriptor {
@@ -275,7 +275,7 @@ void WriteFileAsShellWould(const std::string& path, const std::vector<unsigned c
     if (fstat(file.Get(), &facts) != 0)
         Fail(path, errno);
     if (S_ISBLK(facts.st_mode))
-        throw posix::PlatformError("Couldn't write " + path + ": it is a block device, whose first sectors an image would overwrite");
+        throw PlatformError("Couldn't write " + path + ": it is a block device, whose first sectors an image would overwrite");
     if (S_ISDIR(facts.st_mode))
         Fail(path, EISDIR);
     if (!S_ISREG(facts.st_mode))

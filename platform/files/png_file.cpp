@@ -19,7 +19,7 @@ namespace {
 
 [[noreturn]] void ThrowWriteError(const std::string& path, int error)
 {
-    throw posix::PlatformError("Couldn't write " + path + ": " + std::strerror(error));
+    throw PlatformError("Couldn't write " + path + ": " + std::strerror(error));
 }
 
 struct MallocFree {
@@ -44,7 +44,7 @@ std::vector<unsigned char> EncodePng(const PixelBuffer& image, const std::string
     const bool closed = std::fclose(memory) == 0;
     const std::unique_ptr<char, MallocFree> bytes(buffer);
     if (!encoded || !closed)
-        throw posix::PlatformError("Couldn't write " + path + ": " + (reason.empty() ? "the image could not be encoded" : reason));
+        throw PlatformError("Couldn't write " + path + ": " + (reason.empty() ? "the image could not be encoded" : reason));
     return std::vector<unsigned char>(bytes.get(), bytes.get() + size);
 }
 

@@ -46,7 +46,7 @@ std::optional<std::string> FindOnDisk(FcConfig& config, const std::string& fileN
     return std::nullopt;
 }
 
-posix::PlatformError NotInstalled(FcConfig& config, const std::string& failure, const std::string& fileName, const std::string& reason)
+PlatformError NotInstalled(FcConfig& config, const std::string& failure, const std::string& fileName, const std::string& reason)
 {
     if (const auto found = FindOnDisk(config, fileName))
         return posix::LibraryError(failure, "it is installed (" + *found + ") but fontconfig's cache does not list it: rebuild the cache with fc-cache -f");

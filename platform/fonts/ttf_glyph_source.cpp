@@ -64,7 +64,7 @@ struct FileCloser {
 // allocation fails; a vector that cannot grow says "Out of memory" the runtime's way.
 std::vector<unsigned char> ReadFontFile(const std::string& path)
 {
-    const auto failure = [&] { return posix::PlatformError("Couldn't read the window font " + std::string(kWindowFontFamily) + " (" + path + "): " + std::strerror(errno)); };
+    const auto failure = [&] { return PlatformError("Couldn't read the window font " + std::string(kWindowFontFamily) + " (" + path + "): " + std::strerror(errno)); };
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         throw failure();
@@ -78,50 +78,36 @@ std::vector<unsigned char> ReadFontFile(const std::string& path)
 }
 }
 
-TtfGlyphSource::TtfGlyphSource(std::string fontFile, int dotsPerInch)
-    : GlyphSource(dotsPerInch)
-    , m_fontFile(std::move(fontFile))
+TtfGlyphSource::TtfGlyphSource(std::string fontFile)
+    : m_fontFile(std::move(fontFile))
     , m_fontData(ReadFontFile(m_fontFile))
 {
-    FontAt(static_cast<int>(std::lround(kWindowFontSize)));
+    OpenAt(static_cast<int>(std::lround(kWindowFontSize)), DisplayScale {});
 }
 
-// A font opened at one resolution keeps it, so the sizes are opened again too.
-void TtfGlyphSource::ForgetAtlases()
+FontHandle TtfGlyphSource::OpenAt(int points, DisplayScale scale) const
 {
-    m_atlases.clear();
-    m_fonts.clear();
+    // The font engine turns points into pixels itself, from the resolution.
+    SDL_RWops* source = SDL_RWFromConstMem(m_fontData.data(), static_cast<int>(m_fontData.size()));
+    const auto dpi = static_cast<unsigned>(scale.DotsPerInch());
+    FontHandle font(source ? TTF_OpenFontDPIRW(source, 1, points, dpi, dpi) : nullptr);
+    if (!font)
+        throw sdl::SdlError("Couldn't open the window font " + std::string(kWindowFontFamily) + " (" + m_fontFile + ")");
+    // Light hinting keeps the glyphs' own advances (the "X" of the 8-point font is 7 pixels,
+    // not the 8 that full hinting widens it to), so the grid is as dense as the font is.
+    TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
+    return font;
 }
 
-TTF_Font& TtfGlyphSource::FontAt(int points)
+GlyphAtlas TtfGlyphSource::Render(int points, DisplayScale scale)
 {
-    auto found = m_fonts.find(points);
-    if (found == m_fonts.end()) {
-        SDL_RWops* source = SDL_RWFromConstMem(m_fontData.data(), static_cast<int>(m_fontData.size()));
-        const auto dpi = static_cast<unsigned>(DotsPerInch());
-        FontHandle font(source ? TTF_OpenFontDPIRW(source, 1, points, dpi, dpi) : nullptr);
-        if (!font)
-            throw sdl::SdlError("Couldn't open the window font " + std::string(kWindowFontFamily) + " (" + m_fontFile + ")");
-        // Light hinting keeps the glyphs' own advances (the "X" of the 8-point font is 7 pixels,
-        // not the 8 that full hinting widens it to), so the grid is as dense as the font is.
-        TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
-        found = m_fonts.emplace(points, std::move(font)).first;
-    }
-    return *found->second;
-}
-
-const GlyphAtlas& TtfGlyphSource::AtlasAt(int points)
-{
-    const auto found = m_atlases.find(points);
-    if (found != m_atlases.end())
-        return found->second;
-    TTF_Font& font = FontAt(points);
+    const FontHandle font = OpenAt(points, scale);
     GlyphAtlas atlas;
-    atlas.LineHeight = TTF_FontHeight(&font);
+    atlas.LineHeight = TTF_FontHeight(font.get());
     for (int code = 0; code < 256; ++code)
-        AddGlyph(atlas, atlas.Glyphs[static_cast<std::size_t>(code)], font, static_cast<std::uint8_t>(code));
+        AddGlyph(atlas, atlas.Glyphs[static_cast<std::size_t>(code)], *font, static_cast<std::uint8_t>(code));
     atlas.Coverage.shrink_to_fit();
-    return m_atlases.emplace(points, std::move(atlas)).first->second;
+    return atlas;
 }
 
 }

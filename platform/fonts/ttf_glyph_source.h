@@ -5,7 +5,6 @@
 #include "platform/raster/glyph_atlas.h"
 #include "platform/runtime.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -19,21 +18,17 @@ inline constexpr const char* kWindowFontFileName = "DejaVuSans.ttf";
 class TtfGlyphSource final : public GlyphSource {
 public:
     // Reads the file once, and opens it at the window font's size, so that a missing or broken
-    // file is reported at start-up and not at the first frame. Points become pixels at
-    // dotsPerInch.
-    TtfGlyphSource(std::string fontFile, int dotsPerInch);
+    // file is reported at start-up and not at the first frame.
+    explicit TtfGlyphSource(std::string fontFile);
 
-    const GlyphAtlas& AtlasAt(int points) override;
+    GlyphAtlas Render(int points, DisplayScale scale) override;
 
 private:
-    void ForgetAtlases() override;
-    TTF_Font& FontAt(int points);
+    FontHandle OpenAt(int points, DisplayScale scale) const;
 
     std::string m_fontFile;
     // Every size is made from this one copy of the file: no descriptor is held open per size.
     std::vector<unsigned char> m_fontData;
-    std::map<int, FontHandle> m_fonts;
-    std::map<int, GlyphAtlas> m_atlases;
 };
 
 }

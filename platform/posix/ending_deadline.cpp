@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace tavrel::posix {
+namespace tavrel {
+
+namespace posix {
 
 namespace {
 
@@ -29,8 +31,8 @@ void ArmDeadline()
     alarm(1);
 }
 
-// The handler SDL installed still runs, so that the loop sees the close request and ends the
-// program the ordinary way within the second.
+// A handler installed before (SDL's, which turns the signal into a quit event) still runs, so
+// that the loop sees the close request and ends the program the ordinary way within the second.
 void ArmDeadlineAndChain(int signal)
 {
     g_signalled = signal;
@@ -43,33 +45,50 @@ void ArmDeadlineAndChain(int signal)
 
 }
 
-void BoundEndingSignals()
+}
+
+void CatchEndingSignals()
 {
     struct sigaction action {};
-    action.sa_handler = ArmDeadlineAndChain;
+    action.sa_handler = posix::ArmDeadlineAndChain;
     sigemptyset(&action.sa_mask);
-    for (std::size_t index = 0; index < kEndingSignals.size(); ++index) {
-        sigaction(kEndingSignals[index], nullptr, &g_chained[index]);
-        // A signal the program was started with ignored (SIGINT in a background job), or one
-        // nobody turns into a close request, keeps what it had.
-        if (g_chained[index].sa_handler == SIG_IGN || g_chained[index].sa_handler == SIG_DFL || (g_chained[index].sa_flags & SA_SIGINFO))
+    for (std::size_t index = 0; index < posix::kEndingSignals.size(); ++index) {
+        struct sigaction& previous = posix::g_chained[index];
+        sigaction(posix::kEndingSignals[index], nullptr, &previous);
+        // One with a handler that takes more than the signal's number is left as it is.
+        if (previous.sa_handler == SIG_IGN || (previous.sa_flags & SA_SIGINFO))
             continue;
-        sigaction(kEndingSignals[index], &action, nullptr);
+        sigaction(posix::kEndingSignals[index], &action, nullptr);
     }
 }
 
-bool EndingSignalCame() { return g_signalled != 0; }
-
 void EndWithinASecond(int status)
 {
-    g_status = status;
-    ArmDeadline();
+    posix::g_status = status;
+    posix::ArmDeadline();
+}
+
+namespace posix {
+
+bool EndingSignalCame() { return g_signalled != 0; }
+
+sigset_t HoldEndingSignalsOutsideWaits()
+{
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : kEndingSignals)
+        sigaddset(&ending, signal);
+    sigset_t waitMask;
+    sigprocmask(SIG_BLOCK, &ending, &waitMask);
+    return waitMask;
 }
 
 void EndWithoutTeardown(int status)
 {
     std::fflush(nullptr);
     _exit(status);
+}
+
 }
 
 }

@@ -42,8 +42,8 @@ PlatformError LibraryError(const std::string& what, const std::string& reason)
     if (MemoryIsShort())
         return PlatformError(FailureMessage(FailureKind::OutOfMemory));
     if (const int shortage = DescriptorShortage())
-        return PlatformError(what + ": " + std::strerror(shortage));
-    return PlatformError(what + ": " + reason);
+        return PlatformError(what, std::strerror(shortage));
+    return PlatformError(what, reason);
 }
 
 }

@@ -1,16 +1,11 @@
 // Failures of the platform's libraries, worded for the user.
 #pragma once
 
-#include <stdexcept>
+#include "platform/failure.h"
+
 #include <string>
 
 namespace tavrel::posix {
-
-// A failure of the platform itself (no display, no font), with a message fit for the user.
-class PlatformError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // "<what>: <the library's reason>". Libraries that run out of memory or of file descriptors
 // mostly say something else ("x11 not available", "no font is installed"), so where the process

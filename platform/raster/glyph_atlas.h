@@ -2,8 +2,11 @@
 // rendering serves every colour.
 #pragma once
 
+#include "platform/display_scale.h"
+
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace tavrel {
@@ -36,44 +39,24 @@ struct GlyphAtlas {
 // without ink keeps no coverage at all.
 void AddTrimmedGlyph(GlyphAtlas& atlas, GlyphBitmap& glyph, const std::vector<std::uint8_t>& box, int width, int height, int left = 0, int top = 0);
 
-// Where a surface gets its glyphs from: a font engine, or a stand-in in tests. Points become
-// pixels at the source's dots per inch.
+// Where a surface gets its glyphs from: a font engine, or a stand-in in tests. It keeps none: the
+// surface keeps the atlases of its scale, and asks again for a new scale.
 class GlyphSource {
 public:
-    explicit GlyphSource(int dotsPerInch)
-        : m_dotsPerInch(dotsPerInch)
-    {
-    }
     virtual ~GlyphSource() = default;
 
-    int DotsPerInch() const { return m_dotsPerInch; }
+    // The code page's glyphs at a whole number of points, at the scale given.
+    virtual GlyphAtlas Render(int points, DisplayScale scale) = 0;
 
-    // For a display whose scale changes: every atlas made so far is dropped, and those made from
-    // now on are at the new resolution. Whoever holds an atlas lets go of it first.
-    void SetDotsPerInch(int dotsPerInch)
+    // The glyphs of several sizes, in the order given, for a source that makes several at once for
+    // less than one at a time.
+    virtual std::vector<GlyphAtlas> RenderSizes(std::span<const int> sizes, DisplayScale scale)
     {
-        if (dotsPerInch == m_dotsPerInch)
-            return;
-        m_dotsPerInch = dotsPerInch;
-        ForgetAtlases();
+        std::vector<GlyphAtlas> atlases;
+        for (const int points : sizes)
+            atlases.push_back(Render(points, scale));
+        return atlases;
     }
-
-    // The atlas for a whole number of points, made on first use and kept.
-    virtual const GlyphAtlas& AtlasAt(int points) = 0;
-
-    // Makes the atlases of every whole size from smallest to largest points, for a source that
-    // makes several at once for less than one at a time.
-    virtual void MakeAtlases(int smallest, int largest)
-    {
-        for (int points = smallest; points <= largest; ++points)
-            AtlasAt(points);
-    }
-
-protected:
-    virtual void ForgetAtlases() = 0;
-
-private:
-    int m_dotsPerInch;
 };
 
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace tavrel {
 
@@ -26,13 +27,14 @@ int CoveringPixels(float extent)
 
 }
 
-RasterSurface::RasterSurface(GlyphSource& glyphs, float clientWidth, float clientHeight, Colour backColor, float windowFontSize)
+RasterSurface::RasterSurface(GlyphSource& glyphs, DisplayScale scale, float clientWidth, float clientHeight, Colour backColor, float windowFontSize)
     : m_glyphs(glyphs)
+    , m_scale(scale)
+    , m_unitScale(scale)
     , m_clientWidth(clientWidth)
     , m_clientHeight(clientHeight)
     , m_image(CoveringPixels(clientWidth), CoveringPixels(clientHeight))
     , m_backColor(backColor)
-    , m_unitDotsPerInch(glyphs.DotsPerInch())
     , m_points(WholeUnits(windowFontSize))
 {
     m_image.Fill(m_backColor);
@@ -57,9 +59,9 @@ void RasterSurface::ReplaceImage(int width, int height)
     m_composer.emplace(m_image);
 }
 
-void RasterSurface::ChangeScale(int dotsPerInch, int pixelWidth, int pixelHeight)
+void RasterSurface::ChangeScale(DisplayScale scale, int pixelWidth, int pixelHeight)
 {
-    if (dotsPerInch <= 0 || (dotsPerInch == DotsPerInch() && pixelWidth == m_image.Width() && pixelHeight == m_image.Height()))
+    if (scale == m_scale && pixelWidth == m_image.Width() && pixelHeight == m_image.Height())
         return;
     // The glyphs printed but not yet composed belong to the atlases about to go: they are
     // dropped with the composer.
@@ -70,24 +72,35 @@ void RasterSurface::ChangeScale(int dotsPerInch, int pixelWidth, int pixelHeight
         m_composer.emplace(m_image);
     }
     m_atlas = nullptr;
-    m_glyphs.SetDotsPerInch(dotsPerInch);
-    m_pixelsPerUnit = static_cast<float>(dotsPerInch) / static_cast<float>(m_unitDotsPerInch);
+    if (scale != m_scale) {
+        m_atlases.clear();
+        m_scale = scale;
+    }
+    if (m_showing) {
+        m_unitScale = scale;
+        m_clientWidth = static_cast<float>(m_image.Width());
+        m_clientHeight = static_cast<float>(m_image.Height());
+    }
+    m_pixelsPerUnit = static_cast<float>(m_scale.DotsPerInch()) / static_cast<float>(m_unitScale.DotsPerInch());
     if (m_preparedSizes)
-        m_glyphs.MakeAtlases(m_preparedSizes->first, m_preparedSizes->second);
+        MakeAtlases(m_preparedSizes->first, m_preparedSizes->second);
     // A blank image is no picture of the rain: the last frame stays on screen until the next.
     m_changed = false;
 }
 
-void RasterSurface::StartAtScale(int dotsPerInch, int pixelWidth, int pixelHeight)
+void RasterSurface::Show()
 {
-    ChangeScale(dotsPerInch, pixelWidth, pixelHeight);
-    m_unitDotsPerInch = DotsPerInch();
-    m_pixelsPerUnit = 1;
-    m_clientWidth = static_cast<float>(m_image.Width());
-    m_clientHeight = static_cast<float>(m_image.Height());
+    m_showing = true;
+    try {
+        ShowWindow();
+    } catch (...) {
+        m_showing = false;
+        throw;
+    }
+    m_showing = false;
 }
 
-const PixelBuffer& RasterSurface::Image()
+const PixelBuffer& RasterSurface::ComposedImage()
 {
     m_composer->Compose();
     return m_image;
@@ -130,7 +143,21 @@ void RasterSurface::TakeNextTarget(bool carryImage)
 void RasterSurface::PrepareFontSizes(int smallest, int largest)
 {
     m_preparedSizes.emplace(smallest, largest);
-    m_glyphs.MakeAtlases(smallest, largest);
+    MakeAtlases(smallest, largest);
+}
+
+void RasterSurface::MakeAtlases(int smallest, int largest)
+{
+    std::vector<int> missing;
+    for (int points = smallest; points <= largest; ++points) {
+        if (!m_atlases.contains(points))
+            missing.push_back(points);
+    }
+    if (missing.empty())
+        return;
+    std::vector<GlyphAtlas> made = m_glyphs.RenderSizes(missing, m_scale);
+    for (std::size_t index = 0; index < missing.size() && index < made.size(); ++index)
+        m_atlases.emplace(missing[index], std::move(made[index]));
 }
 
 bool RasterSurface::TakeChanged()
@@ -192,8 +219,12 @@ void RasterSurface::Print(std::string_view text)
 
 const GlyphAtlas& RasterSurface::CurrentAtlas()
 {
-    if (!m_atlas)
-        m_atlas = &m_glyphs.AtlasAt(m_points);
+    if (!m_atlas) {
+        auto found = m_atlases.find(m_points);
+        if (found == m_atlases.end())
+            found = m_atlases.emplace(m_points, m_glyphs.Render(m_points, m_scale)).first;
+        m_atlas = &found->second;
+    }
     return *m_atlas;
 }
 

@@ -7,6 +7,9 @@
 #include "platform/raster/pixel_buffer.h"
 #include "platform/surface.h"
 
+#include "platform/display_scale.h"
+
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -15,11 +18,12 @@ namespace tavrel {
 class RasterSurface : public Surface {
 public:
     // windowFontSize is the size, in points, of the window's font before any size is set. The
-    // image covers the client size rounded up to whole pixels; the surface reports the size given.
-    RasterSurface(GlyphSource& glyphs, float clientWidth, float clientHeight, Colour backColor, float windowFontSize);
+    // image covers the client size rounded up to whole pixels; the surface reports the size given,
+    // in units that are pixels at the scale given.
+    RasterSurface(GlyphSource& glyphs, DisplayScale scale, float clientWidth, float clientHeight, Colour backColor, float windowFontSize);
 
-    // The image with everything drawn so far composed into it.
-    const PixelBuffer& Image();
+    // Composes everything drawn so far into the image, and returns it.
+    const PixelBuffer& ComposedImage();
 
     // Whether the image changed since the last call; the window shows it only then.
     bool TakeChanged();
@@ -28,17 +32,18 @@ public:
     // that print in them never wait for them; made again whenever the scale changes.
     void PrepareFontSizes(int smallest, int largest);
 
-    // The display's scale changed while the program runs. The grid was measured in the surface's
-    // units, and they stay: a unit now covers dotsPerInch / UnitDotsPerInch() pixels, in positions
-    // as in the image, which becomes pixelWidth x pixelHeight, and every glyph is made again from
-    // the font at the new resolution, never enlarged from the old ones. The image is blank until
-    // the next frame is drawn, and only that frame is shown. A resolution of 0 or less (a display
-    // that sent no scale) changes nothing.
-    void ChangeScale(int dotsPerInch, int pixelWidth, int pixelHeight);
+    // The one way a new display scale reaches the window, whatever told it. The image becomes
+    // pixelWidth x pixelHeight, and every glyph is made again from the font at the new scale,
+    // never enlarged from the old ones. The grid was measured in the surface's units, and they
+    // stay: a unit now covers Scale() / UnitScale() pixels, in positions as in the image. The
+    // image is blank until the next frame is drawn, and only that frame is shown. A scale learnt
+    // while the window is being shown is the one it starts at: the units become its pixels.
+    void ChangeScale(DisplayScale scale, int pixelWidth, int pixelHeight);
 
-    // The resolution the surface's units are pixels at; the glyphs' may differ since ChangeScale.
-    int UnitDotsPerInch() const { return m_unitDotsPerInch; }
-    int DotsPerInch() const { return m_glyphs.DotsPerInch(); }
+    // The scale the glyphs and the image are made at: the display's, the one place it is kept.
+    DisplayScale Scale() const { return m_scale; }
+    // The scale the surface's units are pixels at, where the grid was measured.
+    DisplayScale UnitScale() const { return m_unitScale; }
 
     // Whether the window can be seen now; frames drawn while it cannot are passed over.
     void SetSeen(bool seen) { m_seen = seen; }
@@ -47,7 +52,8 @@ public:
     int ImageWidth() const { return m_image.Width(); }
     int ImageHeight() const { return m_image.Height(); }
 
-    void Show() override { }
+    // Shows the window (ShowWindow); a scale the window learns meanwhile is the one it starts at.
+    void Show() final;
     float ScaleWidth() const override { return m_clientWidth; }
     float ScaleHeight() const override { return m_clientHeight; }
     float TextWidth(std::string_view text) override;
@@ -62,6 +68,9 @@ public:
     void Print(std::string_view text) override;
 
 protected:
+    // What showing the window takes on the backend's side; nothing off screen.
+    virtual void ShowWindow() { }
+
     // For a window whose shown client area differs from the one it asked for: a new image of that
     // size, in the background colour.
     void SetClientSize(int width, int height);
@@ -79,18 +88,20 @@ protected:
     // The pixels drawing goes into now.
     const std::uint32_t* Target() const { return m_image.Data(); }
 
-    // For a window that learns its scale as it is shown, before anything is measured: the glyphs
-    // and the image as ChangeScale makes them, and the units become pixels at that resolution.
-    void StartAtScale(int dotsPerInch, int pixelWidth, int pixelHeight);
-
 private:
     const GlyphAtlas& CurrentAtlas();
+    // Makes the atlases of the sizes given that are not made yet, at the surface's scale.
+    void MakeAtlases(int smallest, int largest);
     // A new blank image, drawn into from the next drawing on.
     void ReplaceImage(int width, int height);
     // Moves to the pixels DrawNextInto gave, if any, copying the image into them when asked.
     void TakeNextTarget(bool carryImage);
 
     GlyphSource& m_glyphs;
+    DisplayScale m_scale;
+    DisplayScale m_unitScale;
+    // The glyphs of every size printed in so far, at m_scale.
+    std::map<int, GlyphAtlas> m_atlases;
     float m_clientWidth;
     float m_clientHeight;
     PixelBuffer m_image;
@@ -101,7 +112,6 @@ private:
     std::optional<PixelBuffer> m_ownImage;
     Colour m_backColor;
     Colour m_foreColor;
-    int m_unitDotsPerInch;
     // Pixels per unit: 1 until the scale changes.
     float m_pixelsPerUnit = 1;
     std::optional<std::pair<int, int>> m_preparedSizes;
@@ -114,6 +124,7 @@ private:
     float m_y = 0;
     bool m_changed = true;
     bool m_seen = true;
+    bool m_showing = false;
 };
 
 }

@@ -23,7 +23,7 @@ using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
 using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // "<what>: <SDL's reason>"
-inline posix::PlatformError SdlError(const std::string& what) { return posix::LibraryError(what, SDL_GetError()); }
+inline PlatformError SdlError(const std::string& what) { return posix::LibraryError(what, SDL_GetError()); }
 
 // The off-screen image in SDL's terms, sharing its pixels, so that copying or saving it is one call.
 // Null when SDL refuses; SDL_GetError says why.

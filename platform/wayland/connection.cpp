@@ -17,7 +17,6 @@ namespace tavrel::wayland {
 
 namespace {
 
-using posix::PlatformError;
 
 // libwayland tells a protocol error, the compositor's own words about what the program did wrong,
 // only through its log; the last line is kept for the error report.

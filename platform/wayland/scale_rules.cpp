@@ -7,17 +7,7 @@
 
 namespace tavrel::wayland {
 
-namespace {
-
-constexpr int kLowestScale120 = kLowestDotsPerInch * kWholeScale / kStandardDotsPerInch;
-constexpr int kHighestScale120 = kHighestDotsPerInch * kWholeScale / kStandardDotsPerInch;
-
-// A length times a scale in 120ths, halves rounded up, as the fractional scale protocol asks.
-int Scaled(int length, int scale120) { return (length * scale120 + kWholeScale / 2) / kWholeScale; }
-
-}
-
-int ChosenScale120(const ScaleHints& hints)
+DisplayScale ChosenScale(const ScaleHints& hints)
 {
     int scale120 = kWholeScale;
     if (hints.Preferred120 && *hints.Preferred120 > 0)
@@ -28,19 +18,20 @@ int ChosenScale120(const ScaleHints& hints)
         scale120 = *hints.EnteredOutputScale * kWholeScale;
     else if (!hints.OutputScales.empty())
         scale120 = std::max(1, *std::max_element(hints.OutputScales.begin(), hints.OutputScales.end())) * kWholeScale;
-    return std::clamp(scale120, kLowestScale120, kHighestScale120);
+    return DisplayScale::Of(scale120, kWholeScale);
 }
 
-BufferLayout LayoutFor(int logicalWidth, int logicalHeight, int scale120, bool viewportAvailable)
+BufferLayout LayoutFor(int logicalWidth, int logicalHeight, DisplayScale scale, bool viewportAvailable)
 {
     // Without a viewport only whole scales can be announced (below 100% too): the next one up.
-    if (scale120 % kWholeScale != 0 && !viewportAvailable)
-        scale120 = (scale120 / kWholeScale + 1) * kWholeScale;
-    if (scale120 % kWholeScale == 0) {
-        const int whole = scale120 / kWholeScale;
-        return BufferLayout { logicalWidth * whole, logicalHeight * whole, whole, false, kStandardDotsPerInch * whole };
+    if (!scale.IsWhole() && !viewportAvailable)
+        scale = scale.WholeAbove();
+    if (scale.IsWhole()) {
+        const int whole = scale.Whole();
+        return BufferLayout { logicalWidth * whole, logicalHeight * whole, whole, false, scale };
     }
-    return BufferLayout { Scaled(logicalWidth, scale120), Scaled(logicalHeight, scale120), 1, true, Scaled(kStandardDotsPerInch, scale120) };
+    // Halves rounded up, as the fractional scale protocol asks.
+    return BufferLayout { scale.Scaled(logicalWidth), scale.Scaled(logicalHeight), 1, true, scale };
 }
 
 }

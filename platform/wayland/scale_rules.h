@@ -2,6 +2,8 @@
 // buffer's pixels, how the compositor is told their scale, and the dots per inch glyphs are made at.
 #pragma once
 
+#include "platform/display_scale.h"
+
 #include <optional>
 #include <span>
 
@@ -25,9 +27,8 @@ struct ScaleHints {
 
 // The scale to draw at: the compositor's preferred fractional scale, else its preferred integer
 // buffer scale, else the scale of the output the window is on, else the largest output's (a
-// shrunk image stays sharp, an enlarged one would not), else 100%. Kept within 50% to 500%, the
-// scales a desktop may set.
-int ChosenScale120(const ScaleHints& hints);
+// shrunk image stays sharp, an enlarged one would not), else 100%.
+DisplayScale ChosenScale(const ScaleHints& hints);
 
 struct BufferLayout {
     int PixelWidth = 0;
@@ -36,8 +37,8 @@ struct BufferLayout {
     // the pixels onto the logical size.
     int BufferScale = 1;
     bool UsesViewport = false;
-    // The window font's resolution: 96 at 100%.
-    int DotsPerInch = 96;
+    // The scale the window is drawn at: the one asked for, or the whole one above it.
+    DisplayScale Scale;
 
     bool operator==(const BufferLayout&) const = default;
 };
@@ -46,6 +47,6 @@ struct BufferLayout {
 // one, announced as the buffer scale. A fractional one, where a viewport can show it, gives the
 // logical size times the scale with halves rounded up (818 x 504 for 545 x 336 at 150%); without
 // a viewport it is drawn at the next integer scale up and the compositor shrinks it.
-BufferLayout LayoutFor(int logicalWidth, int logicalHeight, int scale120, bool viewportAvailable);
+BufferLayout LayoutFor(int logicalWidth, int logicalHeight, DisplayScale scale, bool viewportAvailable);
 
 }

@@ -80,10 +80,10 @@ void Toplevel::MakeDecoratedRole(const std::string& title, const std::string& ap
     }();
     m_decor.reset(libdecor_new(&m_connection.Display(), &decorListener));
     if (!m_decor)
-        throw posix::PlatformError("Couldn't open the window: libdecor could not start");
+        throw PlatformError("Couldn't open the window: libdecor could not start");
     m_frame.reset(libdecor_decorate(m_decor.get(), m_surface.get(), &frameListener, this));
     if (!m_frame)
-        throw posix::PlatformError("Couldn't open the window: libdecor could not frame it");
+        throw PlatformError("Couldn't open the window: libdecor could not frame it");
     libdecor_frame_set_title(m_frame.get(), title.c_str());
     libdecor_frame_set_app_id(m_frame.get(), appId.c_str());
     libdecor_frame_set_min_content_size(m_frame.get(), m_logicalWidth, m_logicalHeight);
@@ -115,7 +115,7 @@ void Toplevel::AwaitFirstConfigure()
     while (!m_configured) {
         const Microseconds left = deadline - clock.Now();
         if (left <= 0)
-            throw posix::PlatformError("Couldn't open the window: the Wayland compositor never configured it");
+            throw PlatformError("Couldn't open the window: the Wayland compositor never configured it");
         m_connection.Wait(left);
         m_connection.Dispatch();
     }
@@ -125,7 +125,7 @@ void Toplevel::AwaitFirstConfigure()
 void Toplevel::AnswerConfigure()
 {
     if (g_decorFailure)
-        throw posix::PlatformError("Couldn't show the window's frame: " + *g_decorFailure);
+        throw PlatformError("Couldn't show the window's frame: " + *g_decorFailure);
     // libdecor has acknowledged the configure itself, in its callback.
     if (std::exchange(m_commitAcknowledgement, false))
         wl_surface_commit(m_surface.get());
@@ -139,12 +139,12 @@ void Toplevel::AnswerConfigure()
 // without the fractional protocol the output entered tells as much.
 bool Toplevel::ScaleKnown() const { return m_fractionalScale ? m_preferred120.has_value() : m_preferredBufferScale || EnteredOutputScale(); }
 
-int Toplevel::ScaleToDrawAt() const
+DisplayScale Toplevel::ScaleToDrawAt() const
 {
     std::vector<int> scales;
     for (const auto& output : m_connection.Outputs())
         scales.push_back(output->Scale);
-    return ChosenScale120(ScaleHints { m_preferred120, m_preferredBufferScale, EnteredOutputScale(), scales });
+    return ChosenScale(ScaleHints { m_preferred120, m_preferredBufferScale, EnteredOutputScale(), scales });
 }
 
 std::optional<int> Toplevel::EnteredOutputScale() const

@@ -42,7 +42,7 @@ public:
     // otherwise. Each follows the compositor's latest word, so the scale may change while the
     // window runs.
     bool ScaleKnown() const;
-    int ScaleToDrawAt() const;
+    DisplayScale ScaleToDrawAt() const;
 
     // From now on a configured size is only acknowledged: the client area is what it is.
     void KeepSize() { m_sizeKept = true; }

@@ -1,13 +1,11 @@
-// The window, its event loop and the error report on Wayland.
+// The window and its events on Wayland.
 #include "platform/wayland/wayland_runtime.h"
 
-#include "platform/fonts/font_file.h"
 #include "platform/posix/ending_deadline.h"
 #include "platform/posix/freed_memory.h"
 #include "platform/raster/raster_surface.h"
+#include "platform/wayland/shm_buffers.h"
 
-#include <array>
-#include <cstdio>
 #include <utility>
 
 namespace tavrel::wayland {
@@ -20,54 +18,21 @@ constexpr const char* kAppId = "tavrel";
 // at the scale of its largest output.
 constexpr Microseconds kScaleWait = 2'000'000;
 
-constexpr std::array kEndingSignals { SIGTERM, SIGINT };
-volatile std::sig_atomic_t g_endingSignal = 0;
-
-void NoteEndingSignal(int signal) { g_endingSignal = signal; }
-
-// SIGTERM and SIGINT end the program as a close request does. They are held back except while it
-// waits, so that one cannot slip in between the check and the wait and be slept through.
-sigset_t TakeEndingSignals()
-{
-    struct sigaction action {};
-    action.sa_handler = NoteEndingSignal;
-    sigemptyset(&action.sa_mask);
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int signal : kEndingSignals) {
-        struct sigaction previous {};
-        sigaction(signal, nullptr, &previous);
-        // One the program was started with ignored (SIGINT in a background job) stays ignored.
-        if (previous.sa_handler == SIG_IGN)
-            continue;
-        sigaction(signal, &action, nullptr);
-        sigaddset(&ending, signal);
-    }
-    sigset_t waitMask;
-    sigprocmask(SIG_BLOCK, &ending, &waitMask);
-    return waitMask;
-}
-
-}
-
-void ReportFailure(const std::string& message)
-{
-    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
-    std::fflush(stderr);
 }
 
 // The window's surface: drawing goes straight into the shared-memory buffer the compositor has
 // released; Show maps the window and makes the buffers at the scale the compositor asks for.
 class WaylandRuntime::BufferSurface final : public RasterSurface {
 public:
-    BufferSurface(WaylandRuntime& runtime, const FormDesign& design, int logicalWidth, int logicalHeight)
-        : RasterSurface(*runtime.m_glyphs, static_cast<float>(logicalWidth), static_cast<float>(logicalHeight), design.BackColor, kWindowFontSize)
+    // Made at 100%, the scale set once the window is shown and its scale known.
+    BufferSurface(WaylandRuntime& runtime, GlyphSource& glyphs, const FormDesign& design, int logicalWidth, int logicalHeight)
+        : RasterSurface(glyphs, DisplayScale {}, static_cast<float>(logicalWidth), static_cast<float>(logicalHeight), design.BackColor, kWindowFontSize)
         , m_runtime(runtime)
         , m_printSizes(design.SmallestPrintSize, design.LargestPrintSize)
     {
     }
 
-    void Show() override
+    void ShowWindow() override
     {
         Connection& connection = *m_runtime.m_connection;
         Toplevel& window = *m_runtime.m_window;
@@ -86,7 +51,7 @@ public:
         const BufferLayout layout = LayoutAt(window.ScaleToDrawAt());
         if (layout != m_layout)
             UseLayout(layout);
-        StartAtScale(layout.DotsPerInch, layout.PixelWidth, layout.PixelHeight);
+        ChangeScale(layout.Scale, layout.PixelWidth, layout.PixelHeight);
         PrepareFontSizes(m_printSizes.first, m_printSizes.second);
     }
 
@@ -106,7 +71,7 @@ public:
             m_retired = std::move(m_buffers);
         m_buffers = std::make_unique<ShmBuffers>(m_runtime.m_connection->Shm(), layout.PixelWidth, layout.PixelHeight);
         m_layoutUnannounced = true;
-        ChangeScale(layout.DotsPerInch, layout.PixelWidth, layout.PixelHeight);
+        ChangeScale(layout.Scale, layout.PixelWidth, layout.PixelHeight);
         posix::ReturnFreedMemory();
     }
 
@@ -117,11 +82,11 @@ public:
     {
         if (!TakeChanged())
             return;
-        Image(); // composes what the last handler drew
+        ComposedImage();
         if (ShmBuffers::Buffer* buffer = m_buffers->BufferAt(Target()); buffer && !buffer->Held) {
             if (std::exchange(m_layoutUnannounced, false))
                 m_runtime.m_window->UseLayout(m_layout);
-            m_runtime.m_window->Show(*buffer->Proxy, m_runtime.m_clock.Now());
+            m_runtime.m_window->Show(*buffer->Proxy, m_runtime.Now());
             buffer->Held = true;
             m_retired.reset();
         }
@@ -135,10 +100,10 @@ public:
     }
 
 private:
-    BufferLayout LayoutAt(int scale120) const
+    BufferLayout LayoutAt(DisplayScale scale) const
     {
         const Toplevel& window = *m_runtime.m_window;
-        return LayoutFor(window.LogicalWidth(), window.LogicalHeight(), scale120, m_runtime.m_connection->Viewporter() != nullptr);
+        return LayoutFor(window.LogicalWidth(), window.LogicalHeight(), scale, m_runtime.m_connection->Viewporter() != nullptr);
     }
 
     // New buffers of the layout, the first shown at once, blank: the scale and a buffer of its
@@ -177,43 +142,20 @@ WaylandRuntime::~WaylandRuntime()
     m_window.reset();
 }
 
-Surface& WaylandRuntime::Form() { return *m_surface; }
-
-std::unique_ptr<WaylandRuntime> WaylandRuntime::Start(const FormDesign& design, std::unique_ptr<Connection> connection)
-{
-    std::unique_ptr<WaylandRuntime> runtime;
-    try {
-        runtime.reset(new WaylandRuntime(std::move(connection)));
-        runtime->OpenWindow(design);
-    } catch (const std::exception& failure) {
-        wayland::ReportFailure(FailureMessage(failure));
-        return nullptr;
-    }
-    return runtime;
-}
-
 void WaylandRuntime::OpenWindow(const FormDesign& design)
 {
     m_connection->Bind();
-    m_ttf.emplace();
-    // Made at 100%, the resolution set once the window is shown and its scale known.
-    m_glyphs = std::make_unique<fonts::TtfGlyphSource>(fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName), kStandardDotsPerInch);
-    const int width = TwipsToPixels(design.ClientWidthTwips, kStandardDotsPerInch);
-    const int height = TwipsToPixels(design.ClientHeightTwips, kStandardDotsPerInch);
+    m_font.emplace();
+    const int width = DisplayScale {}.TwipsToPixels(design.ClientWidthTwips);
+    const int height = DisplayScale {}.TwipsToPixels(design.ClientHeightTwips);
     m_window = std::make_unique<Toplevel>(*m_connection, design.Caption, kAppId, width, height);
-    m_surface = std::make_unique<BufferSurface>(*this, design, width, height);
+    m_surface = std::make_unique<BufferSurface>(*this, m_font->Glyphs(), design, width, height);
+    DrawOn(*m_surface);
 }
 
-int WaylandRuntime::Run(FormEvents& form)
-{
-    m_waitMask = TakeEndingSignals();
-    posix::BoundEndingSignals();
-    const int status = RunEventLoop(*this, form, m_timers);
-    posix::EndWithinASecond(status);
-    return status;
-}
+void WaylandRuntime::StartingLoop() { m_waitMask = posix::HoldEndingSignalsOutsideWaits(); }
 
-bool WaylandRuntime::CloseRequested() const { return g_endingSignal != 0 || m_window->CloseRequested(); }
+bool WaylandRuntime::CloseRequested() const { return posix::EndingSignalCame() || m_window->CloseRequested(); }
 
 void WaylandRuntime::DispatchPendingEvents(FormEvents& form)
 {
@@ -222,7 +164,7 @@ void WaylandRuntime::DispatchPendingEvents(FormEvents& form)
     m_surface->FollowScale();
     // No frame shown for a while: the window is out of sight, and frames are passed over until
     // the compositor shows one again.
-    m_surface->SetSeen(!m_window->FrameOverdue(m_clock.Now()));
+    m_surface->SetSeen(!m_window->FrameOverdue(Now()));
     m_surface->AimNextFrame();
     while (!CloseRequested()) {
         const auto press = m_connection->TakeKeyPress();
@@ -236,9 +178,7 @@ void WaylandRuntime::WaitForEventOrTick(std::optional<Microseconds> due)
 {
     if (CloseRequested())
         return;
-    std::optional<Microseconds> wait;
-    if (due)
-        wait = *due - m_clock.Now();
+    const std::optional<Microseconds> wait = TimeUntil(due);
     if (!wait || *wait > 0)
         m_connection->Wait(wait, &m_waitMask);
 }

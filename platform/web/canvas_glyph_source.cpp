@@ -3,13 +3,13 @@
 #include "platform/web/canvas_glyph_source.h"
 
 #include "platform/characters.h"
+#include "platform/failure.h"
 #include "platform/web/page_imports.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace tavrel::web {
@@ -47,46 +47,30 @@ std::array<std::uint32_t, 256> CodePoints()
 
 }
 
-CanvasGlyphSource::CanvasGlyphSource(int dotsPerInch)
-    : GlyphSource(dotsPerInch)
+GlyphAtlas CanvasGlyphSource::Render(int points, DisplayScale scale)
 {
+    const int sizes[] { points };
+    return std::move(RenderSizes(sizes, scale).front());
 }
 
-const GlyphAtlas& CanvasGlyphSource::AtlasAt(int points)
-{
-    if (!m_atlases.contains(points))
-        MakeOnOneSheet({ points });
-    return m_atlases.at(points);
-}
-
-void CanvasGlyphSource::MakeAtlases(int smallest, int largest)
-{
-    std::vector<int> sizes;
-    for (int points = smallest; points <= largest; ++points) {
-        if (!m_atlases.contains(points))
-            sizes.push_back(points);
-    }
-    if (!sizes.empty())
-        MakeOnOneSheet(sizes);
-}
-
-void CanvasGlyphSource::MakeOnOneSheet(const std::vector<int>& sizes)
+std::vector<GlyphAtlas> CanvasGlyphSource::RenderSizes(std::span<const int> sizes, DisplayScale scale)
 {
     static const std::array<std::uint32_t, 256> codePoints = CodePoints();
     std::vector<float> pixelsPerEm;
     for (const int points : sizes)
-        pixelsPerEm.push_back(static_cast<float>(points) * static_cast<float>(DotsPerInch()) / 72.0f);
+        pixelsPerEm.push_back(scale.PixelsPerEm(points));
     const int sizeCount = static_cast<int>(sizes.size());
     std::vector<std::int32_t> facts(kSheetFacts + sizes.size() * kSizeFacts);
     if (!tavrel_page_measure_glyphs(pixelsPerEm.data(), sizeCount, codePoints.data(), facts.data()))
-        throw std::runtime_error("Couldn't measure the window font's glyphs");
+        throw PlatformError("Couldn't measure the window font's glyphs");
     const auto sheetWidth = static_cast<std::size_t>(facts[0]);
     const auto sheetHeight = static_cast<std::size_t>(facts[1]);
     // Left uninitialised: the page writes every byte.
     const std::unique_ptr<std::uint8_t[]> sheet(new std::uint8_t[sheetWidth * sheetHeight * 4]);
     if (!tavrel_page_draw_glyphs(pixelsPerEm.data(), sizeCount, codePoints.data(), sheet.get()))
-        throw std::runtime_error("Couldn't draw the window font's glyphs");
+        throw PlatformError("Couldn't draw the window font's glyphs");
 
+    std::vector<GlyphAtlas> atlases;
     std::vector<std::uint8_t> box;
     for (std::size_t size = 0; size < sizes.size(); ++size) {
         const std::int32_t* sizeFacts = facts.data() + kSheetFacts + size * kSizeFacts;
@@ -105,7 +89,7 @@ void CanvasGlyphSource::MakeOnOneSheet(const std::vector<int>& sizes)
                 continue;
             if (place.Width <= 0 || place.Height <= 0 || place.SheetX < 0 || place.SheetY < 0
                 || static_cast<std::size_t>(place.SheetX + place.Width) > sheetWidth || static_cast<std::size_t>(place.SheetY + place.Height) > sheetHeight)
-                throw std::runtime_error("Couldn't lay out the window font's glyphs");
+                throw PlatformError("Couldn't lay out the window font's glyphs");
             box.resize(static_cast<std::size_t>(place.Width) * static_cast<std::size_t>(place.Height));
             // The coverage is each pixel's alpha, its fourth byte.
             for (int y = 0; y < place.Height; ++y) {
@@ -116,8 +100,9 @@ void CanvasGlyphSource::MakeOnOneSheet(const std::vector<int>& sizes)
             AddTrimmedGlyph(atlas, glyph, box, place.Width, place.Height, place.Left, place.Top);
         }
         atlas.Coverage.shrink_to_fit();
-        m_atlases.emplace(sizes[size], std::move(atlas));
+        atlases.push_back(std::move(atlas));
     }
+    return atlases;
 }
 
 }

@@ -4,24 +4,15 @@
 
 #include "platform/raster/glyph_atlas.h"
 
-#include <map>
 #include <vector>
 
 namespace tavrel::web {
 
 class CanvasGlyphSource final : public GlyphSource {
 public:
-    explicit CanvasGlyphSource(int dotsPerInch);
-
-    const GlyphAtlas& AtlasAt(int points) override;
+    GlyphAtlas Render(int points, DisplayScale scale) override;
     // All on one sheet: the page reads a canvas once for them all.
-    void MakeAtlases(int smallest, int largest) override;
-
-private:
-    void ForgetAtlases() override { m_atlases.clear(); }
-    void MakeOnOneSheet(const std::vector<int>& sizes);
-
-    std::map<int, GlyphAtlas> m_atlases;
+    std::vector<GlyphAtlas> RenderSizes(std::span<const int> sizes, DisplayScale scale) override;
 };
 
 }

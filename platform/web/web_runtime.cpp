@@ -1,12 +1,10 @@
 // The window as a canvas, and the loop turned by the page.
 #include "platform/web/web_runtime.h"
 
-#include "platform/display_scale.h"
 #include "platform/web/canvas_pixels.h"
 #include "platform/web/page_imports.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace tavrel::web {
 
@@ -14,16 +12,16 @@ namespace tavrel::web {
 // the pixels of the box the page laid it out in, at the size in CSS pixels the window has at 100%.
 class WebRuntime::CanvasSurface final : public RasterSurface {
 public:
-    CanvasSurface(GlyphSource& glyphs, const FormDesign& design, int width, int height)
-        : RasterSurface(glyphs, static_cast<float>(width), static_cast<float>(height), design.BackColor, kWindowFontSize)
+    CanvasSurface(GlyphSource& glyphs, DisplayScale scale, const FormDesign& design, int width, int height)
+        : RasterSurface(glyphs, scale, static_cast<float>(width), static_cast<float>(height), design.BackColor, kWindowFontSize)
         , m_design(design)
     {
     }
 
-    void Show() override
+    void ShowWindow() override
     {
         if (!tavrel_page_open_window(m_design.Caption.data(), static_cast<int>(m_design.Caption.size()), ImageWidth(), ImageHeight()))
-            throw std::runtime_error("Couldn't open the window");
+            throw PlatformError("Couldn't open the window");
         // The window font too, which measures the cell: every size on one sheet, read once.
         PrepareFontSizes(std::min(static_cast<int>(kWindowFontSize), m_design.SmallestPrintSize), m_design.LargestPrintSize);
     }
@@ -34,30 +32,31 @@ private:
     const FormDesign& m_design;
 };
 
-WebRuntime::WebRuntime(const FormDesign& design, int dotsPerInch, int clientWidth, int clientHeight)
-    : m_glyphs(KeptWithinDesktopScales(dotsPerInch))
-    , m_surface(std::make_unique<CanvasSurface>(m_glyphs, design,
-          clientWidth > 0 ? clientWidth : TwipsToPixels(design.ClientWidthTwips, m_glyphs.DotsPerInch()),
-          clientHeight > 0 ? clientHeight : TwipsToPixels(design.ClientHeightTwips, m_glyphs.DotsPerInch())))
+WebRuntime::WebRuntime(const FormDesign& design, DisplayScale scale, int clientWidth, int clientHeight)
+    : m_surface(std::make_unique<CanvasSurface>(m_glyphs, scale, design,
+          clientWidth > 0 ? clientWidth : scale.TwipsToPixels(design.ClientWidthTwips),
+          clientHeight > 0 ? clientHeight : scale.TwipsToPixels(design.ClientHeightTwips)))
 {
+    DrawOn(*m_surface);
 }
 
-void WebRuntime::ChangeScale(int dotsPerInch, int clientWidth, int clientHeight)
+bool WebRuntime::FollowScale(DisplayScale scale, int clientWidth, int clientHeight)
 {
     // A page that gives no box is drawn at the window's inches at the new scale.
-    const int kept = KeptWithinDesktopScales(dotsPerInch);
     const FormDesign& design = m_surface->Design();
-    m_surface->ChangeScale(kept, clientWidth > 0 ? clientWidth : TwipsToPixels(design.ClientWidthTwips, kept),
-        clientHeight > 0 ? clientHeight : TwipsToPixels(design.ClientHeightTwips, kept));
+    const int width = clientWidth > 0 ? clientWidth : scale.TwipsToPixels(design.ClientWidthTwips);
+    const int height = clientHeight > 0 ? clientHeight : scale.TwipsToPixels(design.ClientHeightTwips);
+    if (scale == m_surface->Scale() && width == m_surface->ImageWidth() && height == m_surface->ImageHeight())
+        return false;
+    m_surface->ChangeScale(scale, width, height);
+    return true;
 }
 
 WebRuntime::~WebRuntime() = default;
 
-Surface& WebRuntime::Form() { return *m_surface; }
-
 bool WebRuntime::Start(FormEvents& form)
 {
-    m_loop.emplace(static_cast<WindowBackend&>(*this), form, m_timers);
+    m_loop.emplace(static_cast<WindowBackend&>(*this), form, Timers());
     return m_loop->Start();
 }
 
@@ -75,10 +74,10 @@ std::optional<Microseconds> WebRuntime::RunTurns()
         case TurnResult::Idle:
             break;
         }
-        const auto due = m_timers.NextDue();
-        if (!due)
+        const auto wait = TimeUntil(Timers().NextDue());
+        if (!wait)
             return std::nullopt;
-        return std::max<Microseconds>(0, *due - m_clock.Now());
+        return std::max<Microseconds>(0, *wait);
     }
 }
 
@@ -104,12 +103,12 @@ void WebRuntime::PresentIfChanged()
 {
     if (!m_surface->Seen() || !m_surface->TakeChanged())
         return;
-    const PixelBuffer& image = m_surface->Image();
+    const PixelBuffer& image = m_surface->ComposedImage();
     const auto count = static_cast<std::size_t>(image.Width()) * static_cast<std::size_t>(image.Height());
     m_canvasPixels.resize(count);
     ToCanvasPixels(image.Data(), count, m_canvasPixels.data());
     if (!tavrel_page_show_image(reinterpret_cast<const std::uint8_t*>(m_canvasPixels.data()), image.Width(), image.Height()))
-        throw std::runtime_error("Couldn't show the window's image");
+        throw PlatformError("Couldn't show the window's image");
 }
 
 }

@@ -2,10 +2,8 @@
 // and the page turns the event loop from its timer and key callbacks, since a page may not block.
 #pragma once
 
-#include "platform/event_loop.h"
-#include "platform/raster/raster_surface.h"
-#include "platform/runtime.h"
 #include "platform/web/canvas_glyph_source.h"
+#include "platform/window_runtime.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,18 +17,13 @@ namespace tavrel::web {
 // The error report: the message in the page where the canvas was, and on the console.
 void ReportFailure(const std::string& message);
 
-class WebRuntime final : public Runtime, private WindowBackend {
+class WebRuntime final : public WindowRuntime {
 public:
-    // dotsPerInch is 96 times the page's device pixel ratio, kept within the scales a desktop
-    // may set; the client area is the pixels of the box the page laid the canvas out in (the
-    // window's size in CSS pixels, on the device's pixels), or, where the page gives none, the
-    // window's size at dotsPerInch.
-    WebRuntime(const FormDesign& design, int dotsPerInch, int clientWidth = 0, int clientHeight = 0);
+    // The scale is the page's device pixel ratio; the client area is the pixels of the box the
+    // page laid the canvas out in (the window's size in CSS pixels, on the device's pixels), or,
+    // where the page gives none, the window's size at the scale.
+    WebRuntime(const FormDesign& design, DisplayScale scale, int clientWidth = 0, int clientHeight = 0);
     ~WebRuntime() override;
-
-    Surface& Form() override;
-    RandomGenerator& Random() override { return m_random; }
-    TickScheduler& Timers() override { return m_timers; }
 
     // Raises Form_Load; false when the program did not start (the failure went to the page).
     bool Start(FormEvents& form);
@@ -43,9 +36,9 @@ public:
     // A key that reached the page; it is handled by the next turn, before any tick.
     void PressKey(std::int16_t keyCode, std::int16_t shift) { m_keys.emplace_back(keyCode, shift); }
 
-    // The page's device scale (as dotsPerInch, kept within the scales a desktop may set) or the
-    // canvas' box in device pixels changed; the next frame is drawn at them.
-    void ChangeScale(int dotsPerInch, int clientWidth, int clientHeight);
+    // The page's device pixel ratio or the canvas' box in device pixels, maybe changed; the next
+    // frame is drawn at them. Returns whether they changed.
+    bool FollowScale(DisplayScale scale, int clientWidth, int clientHeight);
 
     // The page shown or hidden (a background tab): unseen, frames are passed over.
     void SetSeen(bool seen);
@@ -71,9 +64,6 @@ private:
     std::unique_ptr<CanvasSurface> m_surface;
     std::vector<std::uint32_t> m_canvasPixels;
     std::vector<std::pair<std::int16_t, std::int16_t>> m_keys;
-    RandomGenerator m_random;
-    SteadyClock m_clock;
-    TickScheduler m_timers { m_clock };
     std::optional<EventLoop> m_loop;
     std::uint32_t m_ticksRun = 0;
 };

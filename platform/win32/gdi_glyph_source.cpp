@@ -43,24 +43,20 @@ private:
 
 }
 
-GdiGlyphSource::GdiGlyphSource(int dotsPerInch)
-    : GlyphSource(dotsPerInch)
-    , m_dc(CreateCompatibleDC(nullptr))
+GdiGlyphSource::GdiGlyphSource()
+    : m_dc(CreateCompatibleDC(nullptr))
 {
     if (!m_dc)
         throw Win32Error("Couldn't prepare the window font", "CreateCompatibleDC");
-    AtlasAt(static_cast<int>(std::lround(kWindowFontSize)));
+    Render(static_cast<int>(std::lround(kWindowFontSize)), DisplayScale {});
 }
 
 GdiGlyphSource::~GdiGlyphSource() { DeleteDC(m_dc); }
 
-const GlyphAtlas& GdiGlyphSource::AtlasAt(int points)
+GlyphAtlas GdiGlyphSource::Render(int points, DisplayScale scale)
 {
-    const auto found = m_atlases.find(points);
-    if (found != m_atlases.end())
-        return found->second;
-
-    FontOwner font { CreateFontW(-MulDiv(points, DotsPerInch(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    // A negative height asks for the em, not the cell, of that many pixels.
+    FontOwner font { CreateFontW(-static_cast<int>(std::lround(scale.PixelsPerEm(points))), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, kWindowFontFace) };
     if (!font.Font)
         throw Win32Error("Couldn't open the window font Tahoma", "CreateFontW");
@@ -104,7 +100,7 @@ const GlyphAtlas& GdiGlyphSource::AtlasAt(int points)
         AddTrimmedGlyph(atlas, glyph, box, boxWidth, boxHeight, -margin, 0);
     }
     atlas.Coverage.shrink_to_fit();
-    return m_atlases.emplace(points, std::move(atlas)).first->second;
+    return atlas;
 }
 
 }

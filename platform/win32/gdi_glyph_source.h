@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <map>
 
 namespace tavrel::win32 {
 
@@ -15,21 +14,18 @@ inline constexpr const wchar_t* kWindowFontFace = L"Tahoma";
 
 class GdiGlyphSource final : public GlyphSource {
 public:
-    // Makes the window font's atlas at once, so that a font that cannot be made is reported at
-    // start-up. Throws std::runtime_error.
-    explicit GdiGlyphSource(int dotsPerInch);
+    // Makes the window font's glyphs at once, so that a font that cannot be made is reported at
+    // start-up. Throws PlatformError.
+    GdiGlyphSource();
     ~GdiGlyphSource() override;
 
     GdiGlyphSource(const GdiGlyphSource&) = delete;
     GdiGlyphSource& operator=(const GdiGlyphSource&) = delete;
 
-    const GlyphAtlas& AtlasAt(int points) override;
+    GlyphAtlas Render(int points, DisplayScale scale) override;
 
 private:
-    void ForgetAtlases() override { m_atlases.clear(); }
-
     HDC m_dc = nullptr;
-    std::map<int, GlyphAtlas> m_atlases;
 };
 
 }

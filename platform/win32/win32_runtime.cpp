@@ -1,4 +1,4 @@
-// The window, its message loop and the error report on Win32.
+// The window, its messages and its failure box on Win32.
 #include "platform/win32/win32_runtime.h"
 
 #include "platform/win32/bitmap_info.h"
@@ -33,13 +33,13 @@ std::wstring Widen(const std::string& text)
 
 // The system's scale, which the manifest's awareness lets the program see unstretched; the window
 // then takes its monitor's where Windows tells it (WindowDotsPerInch).
-int SystemDotsPerInch()
+DisplayScale SystemScale()
 {
     const HDC screen = GetDC(nullptr);
     const int dotsPerInch = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
     if (screen)
         ReleaseDC(nullptr, screen);
-    return dotsPerInch > 0 ? dotsPerInch : kStandardDotsPerInch;
+    return DisplayScale::FromDotsPerInch(dotsPerInch);
 }
 
 std::int16_t ShiftState()
@@ -64,33 +64,27 @@ PixelRect PixelRectOf(const RECT& rect) { return PixelRect { rect.left, rect.top
 
 }
 
-void ReportFailure(const std::string& message, HWND parent)
-{
-    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
-    MessageBoxW(parent, Widen(message).c_str(), Widen(kProgramName).c_str(), MB_ICONERROR | MB_OK);
-}
-
 // The window's surface: drawing goes to the off-screen image; Show shows the window and takes
 // the client area the desktop gave it, which Windows keeps within the screen.
 class Win32Runtime::WindowSurface final : public RasterSurface {
 public:
-    WindowSurface(HWND window, GlyphSource& glyphs, int width, int height, const FormDesign& design)
-        : RasterSurface(glyphs, static_cast<float>(width), static_cast<float>(height), design.BackColor, kWindowFontSize)
+    WindowSurface(HWND window, GlyphSource& glyphs, DisplayScale scale, int width, int height, const FormDesign& design)
+        : RasterSurface(glyphs, scale, static_cast<float>(width), static_cast<float>(height), design.BackColor, kWindowFontSize)
         , m_window(window)
         , m_clientTwips(design.ClientWidthTwips, design.ClientHeightTwips)
         , m_printSizes(design.SmallestPrintSize, design.LargestPrintSize)
     {
     }
 
-    void Show() override
+    void ShowWindow() override
     {
         // The first ShowWindow of a process follows the launcher's setting, which may open the
         // window minimised; the client area is then that of its normal placement.
-        ShowWindow(m_window, SW_SHOWNORMAL);
+        ::ShowWindow(m_window, SW_SHOWNORMAL);
         // Made at the system's scale, shown on a monitor at another: the grid is measured there.
-        if (const int shownAt = WindowDotsPerInch(m_window, DotsPerInch()); shownAt != DotsPerInch()) {
+        if (const auto shownAt = DisplayScale::FromDotsPerInch(WindowDotsPerInch(m_window, Scale().DotsPerInch())); shownAt != Scale()) {
             const SIZE size = ResizeForScale(shownAt, nullptr);
-            StartAtScale(shownAt, size.cx, size.cy);
+            ChangeScale(shownAt, size.cx, size.cy);
         }
         RECT client {};
         GetClientRect(m_window, &client);
@@ -109,32 +103,30 @@ public:
 
     // The window's outer size at a scale: its client area the design's inches, its frame as
     // Windows draws it there.
-    SIZE WindowSizeAt(int dotsPerInch) const
+    SIZE WindowSizeAt(DisplayScale scale) const
     {
-        return WindowSizeForClient(TwipsToPixels(m_clientTwips.first, dotsPerInch), TwipsToPixels(m_clientTwips.second, dotsPerInch), kWindowStyle, dotsPerInch);
+        return WindowSizeForClient(scale.TwipsToPixels(m_clientTwips.first), scale.TwipsToPixels(m_clientTwips.second), kWindowStyle, scale.DotsPerInch());
     }
 
     // The monitor's scale changed under the window, or the window moved to another monitor: it
     // takes the design's inches at the new scale (where Windows suggests, on the monitor it
-    // suggests), and the rain is drawn at it from the next frame on. Scales beyond 50%..500%
-    // are taken as the nearest of those.
-    void FollowScale(int dotsPerInch, const RECT* suggested)
+    // suggests), and the rain is drawn at it from the next frame on.
+    void FollowScale(DisplayScale scale, const RECT* suggested)
     {
-        dotsPerInch = KeptWithinDesktopScales(dotsPerInch);
-        const SIZE client = ResizeForScale(dotsPerInch, suggested);
-        ChangeScale(dotsPerInch, client.cx, client.cy);
+        const SIZE client = ResizeForScale(scale, suggested);
+        ChangeScale(scale, client.cx, client.cy);
     }
 
 private:
     // Returns the client area the window has then.
-    SIZE ResizeForScale(int dotsPerInch, const RECT* suggested)
+    SIZE ResizeForScale(DisplayScale scale, const RECT* suggested)
     {
-        const SIZE size = WindowSizeAt(dotsPerInch);
+        const SIZE size = WindowSizeAt(scale);
         const UINT keepPlace = suggested ? 0 : SWP_NOMOVE;
         SetWindowPos(m_window, nullptr, suggested ? suggested->left : 0, suggested ? suggested->top : 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | keepPlace);
         // A frame drawn at another scale than the one it was measured at (Wine keeps the
         // process's) leaves another client area: the window is corrected by the difference.
-        const SIZE wanted { TwipsToPixels(m_clientTwips.first, dotsPerInch), TwipsToPixels(m_clientTwips.second, dotsPerInch) };
+        const SIZE wanted { scale.TwipsToPixels(m_clientTwips.first), scale.TwipsToPixels(m_clientTwips.second) };
         SIZE client = ClientSize();
         if (client.cx != wanted.cx || client.cy != wanted.cy) {
             SetWindowPos(m_window, nullptr, 0, 0, size.cx + wanted.cx - client.cx, size.cy + wanted.cy - client.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
@@ -155,23 +147,7 @@ private:
     std::pair<int, int> m_printSizes;
 };
 
-std::unique_ptr<Win32Runtime> Win32Runtime::Start(const FormDesign& design)
-{
-    std::unique_ptr<Win32Runtime> runtime;
-    try {
-        runtime.reset(new Win32Runtime());
-        runtime->OpenWindow(design);
-    } catch (const std::exception& failure) {
-        win32::ReportFailure(FailureMessage(failure), nullptr);
-        return nullptr;
-    }
-    return runtime;
-}
-
-Win32Runtime::Win32Runtime()
-    : m_glyphs(SystemDotsPerInch())
-{
-}
+Win32Runtime::Win32Runtime() = default;
 
 Win32Runtime::~Win32Runtime()
 {
@@ -181,10 +157,9 @@ Win32Runtime::~Win32Runtime()
         CloseHandle(m_wakeUp);
 }
 
-Surface& Win32Runtime::Form() { return *m_surface; }
-
 void Win32Runtime::OpenWindow(const FormDesign& design)
 {
+    m_glyphs.emplace();
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass {};
     windowClass.cbSize = sizeof(windowClass);
@@ -197,21 +172,23 @@ void Win32Runtime::OpenWindow(const FormDesign& design)
     if (!RegisterClassExW(&windowClass))
         throw Win32Error("Couldn't register the window class", "RegisterClassExW");
     // Made at the system's scale; the surface follows the window's own from Show on.
-    const int dotsPerInch = m_glyphs.DotsPerInch();
-    const int width = TwipsToPixels(design.ClientWidthTwips, dotsPerInch);
-    const int height = TwipsToPixels(design.ClientHeightTwips, dotsPerInch);
-    const SIZE frame = WindowSizeForClient(width, height, kWindowStyle, dotsPerInch);
+    const DisplayScale scale = SystemScale();
+    const int width = scale.TwipsToPixels(design.ClientWidthTwips);
+    const int height = scale.TwipsToPixels(design.ClientHeightTwips);
+    const SIZE frame = WindowSizeForClient(width, height, kWindowStyle, scale.DotsPerInch());
     m_window = CreateWindowExW(0, kWindowClass, Widen(design.Caption).c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
         frame.cx, frame.cy, nullptr, nullptr, instance, this);
     if (!m_window)
         throw Win32Error("Couldn't open the window", "CreateWindowExW");
-    m_surface = std::make_unique<WindowSurface>(m_window, m_glyphs, width, height, design);
+    m_surface = std::make_unique<WindowSurface>(m_window, *m_glyphs, scale, width, height, design);
+    DrawOn(*m_surface);
     m_wakeUp = MakeWakeUpTimer();
 }
 
-int Win32Runtime::Run(FormEvents& form) { return RunEventLoop(*this, form, m_timers); }
-
-void Win32Runtime::ReportFailure(const std::string& message) { win32::ReportFailure(message, m_window); }
+void Win32Runtime::ShowFailure(const std::string& message)
+{
+    MessageBoxW(Running() ? m_window : nullptr, Widen(message).c_str(), Widen(kProgramName).c_str(), MB_ICONERROR | MB_OK);
+}
 
 void Win32Runtime::DispatchPendingEvents(FormEvents& form)
 {
@@ -241,7 +218,7 @@ void Win32Runtime::WaitForEventOrTick(std::optional<Microseconds> due)
         MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
         return;
     }
-    const Microseconds wait = *due - m_clock.Now();
+    const Microseconds wait = *TimeUntil(due);
     if (wait <= 0)
         return;
     // In units of 100 ns, negative for a time from now. A timeout in whole milliseconds could
@@ -277,7 +254,7 @@ void Win32Runtime::LeaveSystemLoop()
 
 void Win32Runtime::Present(HDC target)
 {
-    const PixelBuffer& image = m_surface->Image();
+    const PixelBuffer& image = m_surface->ComposedImage();
     const BITMAPINFO info = TopDownBitmapInfo(image.Width(), image.Height());
     SetDIBitsToDevice(target, 0, 0, static_cast<DWORD>(image.Width()), static_cast<DWORD>(image.Height()), 0, 0, 0,
         static_cast<UINT>(image.Height()), image.Data(), &info, DIB_RGB_COLORS);
@@ -318,13 +295,13 @@ LRESULT CALLBACK Win32Runtime::WindowProcedure(HWND window, UINT message, WPARAM
     case WM_GETDPISCALEDSIZE:
         // The frame's size at the coming scale is the design's inches, not the old frame scaled.
         if (runtime && runtime->m_surface) {
-            *reinterpret_cast<SIZE*>(lParam) = runtime->m_surface->WindowSizeAt(KeptWithinDesktopScales(LOWORD(wParam)));
+            *reinterpret_cast<SIZE*>(lParam) = runtime->m_surface->WindowSizeAt(DisplayScale::FromDotsPerInch(LOWORD(wParam)));
             return TRUE;
         }
         break;
     case WM_DPICHANGED:
         if (runtime && runtime->m_surface) {
-            runtime->KeepFailure([&] { runtime->m_surface->FollowScale(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam)); });
+            runtime->KeepFailure([&] { runtime->m_surface->FollowScale(DisplayScale::FromDotsPerInch(LOWORD(wParam)), reinterpret_cast<const RECT*>(lParam)); });
             return 0;
         }
         break;
@@ -335,7 +312,7 @@ LRESULT CALLBACK Win32Runtime::WindowProcedure(HWND window, UINT message, WPARAM
     case WM_TIMER:
         if (wParam != kSystemLoopTimer || !runtime)
             break;
-        runtime->m_nestedTicks.Deliver(*runtime, runtime->m_timers);
+        runtime->m_nestedTicks.Deliver(*runtime, runtime->Timers());
         return 0;
     case WM_ENTERSIZEMOVE:
     case WM_ENTERMENULOOP:

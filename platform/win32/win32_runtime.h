@@ -1,10 +1,8 @@
-// The runtime on Win32: the program's window with its raster surface, the message loop that
-// delivers keys and timer ticks, and the error report.
+// The window on Win32: its raster surface shown through GDI, the messages that deliver keys,
+// closes and new monitor scales, and failures shown in a message box.
 #pragma once
 
-#include "platform/event_loop.h"
-#include "platform/raster/raster_surface.h"
-#include "platform/runtime.h"
+#include "platform/desktop_runtime.h"
 #include "platform/win32/gdi_glyph_source.h"
 
 #include <windows.h>
@@ -12,37 +10,27 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tavrel::win32 {
 
-// Shows a failure to the user in a message box, and on stderr where there is one.
-void ReportFailure(const std::string& message, HWND parent);
-
-class Win32Runtime final : public Runtime, private WindowBackend {
+class Win32Runtime final : public DesktopRuntime {
 public:
-    // Makes the window, hidden until Show. A failure is reported to the user, and nothing is
-    // returned.
-    static std::unique_ptr<Win32Runtime> Start(const FormDesign& design);
     ~Win32Runtime() override;
 
-    Surface& Form() override;
-    RandomGenerator& Random() override { return m_random; }
-    TickScheduler& Timers() override { return m_timers; }
-
-    // Loads the window and runs its messages until the program ends; returns the exit status.
-    int Run(FormEvents& form);
-
 private:
+    friend class DesktopRuntime;
     class WindowSurface;
 
     Win32Runtime();
-    void OpenWindow(const FormDesign& design);
+    // Makes the window, hidden until Show.
+    void OpenWindow(const FormDesign& design) override;
+    void ShowFailure(const std::string& message) override;
     void DispatchPendingEvents(FormEvents& form) override;
     bool CloseRequested() const override { return m_closeRequested; }
     void WaitForEventOrTick(std::optional<Microseconds> due) override;
     void PresentIfChanged() override;
-    void ReportFailure(const std::string& message) override;
     void Present(HDC target);
     // Runs work from the window procedure, where nothing may unwind through the system's frames:
     // a failure is kept, and raised once the message has been dispatched.
@@ -53,13 +41,10 @@ private:
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Made at the system's scale, before the window; the surface changes its resolution since.
-    GdiGlyphSource m_glyphs;
+    // Made in OpenWindow, so that a font that cannot be made is shown in the error box.
+    std::optional<GdiGlyphSource> m_glyphs;
     HWND m_window = nullptr;
     std::unique_ptr<WindowSurface> m_surface;
-    RandomGenerator m_random;
-    SteadyClock m_clock;
-    TickScheduler m_timers { m_clock };
     NestedTickDelivery m_nestedTicks;
     std::exception_ptr m_keptFailure;
     int m_systemLoops = 0;

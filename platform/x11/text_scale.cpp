@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -22,12 +23,14 @@ struct DatabaseDestroyer {
     void operator()(XrmDatabase database) const { XrmDestroyDatabase(database); }
 };
 
-// A scale a desktop may set, in whole dots per inch; beyond it a value is more likely a slip.
-std::optional<int> DesktopScale(double dotsPerInch)
+// The scale of a value in dots per inch, rounded to whole ones; none for one that is no number
+// above 0, which the desktops write to mean their default.
+std::optional<DisplayScale> ScaleOfDotsPerInch(double dotsPerInch)
 {
-    if (!(dotsPerInch >= kLowestDotsPerInch && dotsPerInch <= kHighestDotsPerInch))
+    if (!(dotsPerInch > 0))
         return std::nullopt;
-    return static_cast<int>(std::lround(dotsPerInch));
+    // Kept within what a whole number holds, far beyond any scale either way.
+    return DisplayScale::FromDotsPerInch(static_cast<int>(std::lround(std::clamp(dotsPerInch, 1.0, 1e6))));
 }
 
 // The XSETTINGS wire format: numbers in the byte order its first byte names, every field padded
@@ -100,7 +103,7 @@ std::optional<std::vector<std::uint8_t>> PropertyBytes(Display& display, Window 
 
 }
 
-std::optional<int> XftDpiOfResources(const char* resources)
+std::optional<DisplayScale> XftDpiOfResources(const char* resources)
 {
     if (!resources)
         return std::nullopt;
@@ -114,10 +117,10 @@ std::optional<int> XftDpiOfResources(const char* resources)
     const double dotsPerInch = std::strtod(value.addr, &end);
     if (end == value.addr)
         return std::nullopt;
-    return DesktopScale(dotsPerInch);
+    return ScaleOfDotsPerInch(dotsPerInch);
 }
 
-std::optional<int> XftDpiOfSettings(std::span<const std::uint8_t> settings)
+std::optional<DisplayScale> XftDpiOfSettings(std::span<const std::uint8_t> settings)
 {
     SettingsReader reader(settings);
     if (!reader.Skip(4) || !reader.Number(4))
@@ -135,9 +138,9 @@ std::optional<int> XftDpiOfSettings(std::span<const std::uint8_t> settings)
             const auto value = reader.Number(4);
             if (!value)
                 return std::nullopt;
-            // -1 asks for the default, which no range lets through.
+            // -1 asks for the default.
             if (*name == "Xft/DPI")
-                return DesktopScale(static_cast<std::int32_t>(*value) / 1024.0);
+                return ScaleOfDotsPerInch(static_cast<std::int32_t>(*value) / 1024.0);
         } else if (*type == kString) {
             const auto length = reader.Number(4);
             if (!length || !reader.SkipPadded(*length))
@@ -149,9 +152,9 @@ std::optional<int> XftDpiOfSettings(std::span<const std::uint8_t> settings)
     return std::nullopt;
 }
 
-int DesktopDotsPerInch(std::optional<int> fromSettings, std::optional<int> fromResources)
+DisplayScale DesktopScale(std::optional<DisplayScale> fromSettings, std::optional<DisplayScale> fromResources)
 {
-    return fromSettings.value_or(fromResources.value_or(kStandardDotsPerInch));
+    return fromSettings.value_or(fromResources.value_or(DisplayScale {}));
 }
 
 TextScaleWatch::TextScaleWatch(Display& display, int screen)
@@ -170,7 +173,6 @@ TextScaleWatch::TextScaleWatch(Display& display, int screen)
         XSelectInput(&display, root, taken | PropertyChangeMask | StructureNotifyMask);
     }
     FindSettingsManager();
-    m_dotsPerInch = ReadDotsPerInch();
 }
 
 void TextScaleWatch::FindSettingsManager()
@@ -182,22 +184,22 @@ void TextScaleWatch::FindSettingsManager()
         XSelectInput(&m_display, m_settingsWindow, PropertyChangeMask | StructureNotifyMask);
 }
 
-int TextScaleWatch::ReadDotsPerInch() const
+DisplayScale TextScaleWatch::Read() const
 {
-    std::optional<int> fromSettings;
+    std::optional<DisplayScale> fromSettings;
     if (m_settingsWindow != None) {
         if (const auto bytes = PropertyBytes(m_display, m_settingsWindow, m_settingsProperty))
             fromSettings = XftDpiOfSettings(*bytes);
     }
-    std::optional<int> fromResources;
+    std::optional<DisplayScale> fromResources;
     if (auto bytes = PropertyBytes(m_display, m_root, m_resourceManager)) {
         bytes->push_back(0);
         fromResources = XftDpiOfResources(reinterpret_cast<const char*>(bytes->data()));
     }
-    return DesktopDotsPerInch(fromSettings, fromResources);
+    return DesktopScale(fromSettings, fromResources);
 }
 
-std::optional<int> TextScaleWatch::Follow(const XEvent& event)
+std::optional<DisplayScale> TextScaleWatch::Follow(const XEvent& event)
 {
     bool mayHaveChanged = false;
     if (event.type == PropertyNotify) {
@@ -213,11 +215,7 @@ std::optional<int> TextScaleWatch::Follow(const XEvent& event)
     }
     if (!mayHaveChanged)
         return std::nullopt;
-    const int dotsPerInch = ReadDotsPerInch();
-    if (dotsPerInch == m_dotsPerInch)
-        return std::nullopt;
-    m_dotsPerInch = dotsPerInch;
-    return dotsPerInch;
+    return Read();
 }
 
 }

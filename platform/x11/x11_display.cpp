@@ -50,7 +50,7 @@ std::string WindowVisualOf(Display& display)
         if (XMatchVisualInfo(&display, screen, candidate, TrueColor, &found))
             return std::to_string(found.visualid);
     }
-    throw posix::PlatformError("Couldn't open the display: its " + std::to_string(depth) + "-bit colours have no true-colour visual");
+    throw PlatformError("Couldn't open the display: its " + std::to_string(depth) + "-bit colours have no true-colour visual");
 }
 
 // The first refused request not yet reported, in the user's words.
@@ -81,8 +81,7 @@ int NoteRefusedRequest(Display* display, XErrorEvent* error)
 int ReportDisplayClosed(Display* display)
 {
     const char* name = display ? DisplayString(display) : nullptr;
-    std::fprintf(stderr, "%s: The display closed: the connection to \"%s\" was lost\n", kProgramName, name ? name : "");
-    std::fflush(stderr);
+    TellOnStderr(std::string("The display closed: the connection to \"") + (name ? name : "") + "\" was lost");
     std::_Exit(kStartupFailureStatus);
 }
 
@@ -100,7 +99,7 @@ DisplayFacts ReadDisplay()
     if (!display)
         throw posix::LibraryError("Couldn't open the display", WhyNoDisplay());
     const int screen = DefaultScreen(display.get());
-    return DisplayFacts { TextScaleWatch(*display, screen).DotsPerInch(), WindowVisualOf(*display), screen };
+    return DisplayFacts { TextScaleWatch(*display, screen).Read(), WindowVisualOf(*display), screen };
 }
 
 std::optional<X11Window> X11WindowOf(SDL_Window& window)
@@ -129,7 +128,7 @@ ScreenWindow MakeWindowOnNamedScreen(SDL_Window& sameConnection, const std::stri
 {
     const auto x11 = X11WindowOf(sameConnection);
     if (!x11)
-        throw posix::PlatformError("Couldn't open the window on the display's screen");
+        throw PlatformError("Couldn't open the window on the display's screen");
     Display* display = x11->Display;
     const int screen = DefaultScreen(display);
     XVisualInfo wanted {};
@@ -138,7 +137,7 @@ ScreenWindow MakeWindowOnNamedScreen(SDL_Window& sameConnection, const std::stri
     int found = 0;
     const std::unique_ptr<XVisualInfo, int (*)(void*)> chosen(XGetVisualInfo(display, VisualIDMask | VisualScreenMask, &wanted, &found), XFree);
     if (!chosen || found < 1)
-        throw posix::PlatformError("Couldn't open the window: screen " + std::to_string(screen) + " has no visual " + visual);
+        throw PlatformError("Couldn't open the window: screen " + std::to_string(screen) + " has no visual " + visual);
     const Window root = RootWindow(display, screen);
     const SDL_Rect area { 0, 0, WidthOfScreen(ScreenOfDisplay(display, screen)), HeightOfScreen(ScreenOfDisplay(display, screen)) };
     XSetWindowAttributes attributes {};
@@ -183,7 +182,7 @@ DisplayInput::DisplayInput(SDL_Window& window)
 {
     const auto x11 = X11WindowOf(window);
     if (!x11)
-        throw posix::PlatformError("Couldn't reach the window's display");
+        throw PlatformError("Couldn't reach the window's display");
     m_display = x11->Display;
     m_socket = ConnectionNumber(m_display);
 }

@@ -2,6 +2,8 @@
 // it takes from SDL.
 #pragma once
 
+#include "platform/display_scale.h"
+
 #include <SDL2/SDL.h>
 
 #include <optional>
@@ -14,8 +16,9 @@ union _XEvent;
 namespace tavrel::x11 {
 
 struct DisplayFacts {
-    // The desktop's text scale (TextScaleWatch), which desktops set when the user picks a scale.
-    int DotsPerInch = 96;
+    // The desktop's text scale (TextScaleWatch) as the display was opened: the window is made at
+    // it, and the window's own connection reads it again once it listens for changes.
+    DisplayScale StartScale;
     // The id of the visual the window is made with: a true-colour one that SDL's framebuffer can
     // fill, so that black is black at every depth.
     std::string WindowVisual;

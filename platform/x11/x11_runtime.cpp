@@ -1,7 +1,6 @@
-// The window, its event loop and the error report on SDL.
+// The window, its events and its failure box on X11.
 #include "platform/x11/x11_runtime.h"
 
-#include "platform/fonts/font_file.h"
 #include "platform/posix/ending_deadline.h"
 #include "platform/posix/freed_memory.h"
 #include "platform/raster/framebuffer_adoption.h"
@@ -24,19 +23,9 @@ namespace {
 void ThrowIfRefused(SDL_Window* window)
 {
     if (const auto refusal = TakeDisplayRefusal(window))
-        throw posix::PlatformError(*refusal);
+        throw PlatformError(*refusal);
 }
 
-}
-
-void ReportFailure(const std::string& message, SDL_Window* parent)
-{
-    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
-    std::fflush(stderr);
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        const BoxSignals endWithTheBox;
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramName, message.c_str(), parent);
-    }
 }
 
 VideoLibrary::VideoLibrary(const DisplayFacts& display)
@@ -75,8 +64,8 @@ VideoLibrary::~VideoLibrary() { SDL_Quit(); }
 // desktop gave it.
 class X11Runtime::WindowSurface final : public RasterSurface {
 public:
-    WindowSurface(SDL_Window& window, std::optional<SDL_Rect> screen, GlyphSource& glyphs, int width, int height, const FormDesign& design)
-        : RasterSurface(glyphs, static_cast<float>(width), static_cast<float>(height), design.BackColor, kWindowFontSize)
+    WindowSurface(SDL_Window& window, std::optional<SDL_Rect> screen, GlyphSource& glyphs, DisplayScale scale, int width, int height, const FormDesign& design)
+        : RasterSurface(glyphs, scale, static_cast<float>(width), static_cast<float>(height), design.BackColor, kWindowFontSize)
         , m_window(window)
         , m_screen(screen)
         , m_backColor(design.BackColor)
@@ -86,26 +75,37 @@ public:
         MakeView();
     }
 
-    // The desktop's text scale changed: the window asks for its size in inches at the new scale
-    // (kept on the screen), and the rain is drawn at it from the next frame on, in the client
-    // area the window has. Where the window manager gives another size later, the image is
-    // copied into what it gives, as after any resize from outside.
-    void FollowScale(int dotsPerInch)
+    // The desktop's text scale, read as the program starts or changed since: where it is another
+    // than the window's, the window asks for its size in inches at it (kept on the screen), and
+    // the rain is drawn at it from the next frame on, in the client area the window has. Where
+    // the window manager gives another size later, the image is copied into what it gives, as
+    // after any resize from outside.
+    void FollowScale(DisplayScale scale)
     {
-        SDL_SetWindowSize(&m_window, TwipsToPixels(m_clientTwips.first, dotsPerInch), TwipsToPixels(m_clientTwips.second, dotsPerInch));
+        if (scale == Scale())
+            return;
+        SDL_SetWindowSize(&m_window, scale.TwipsToPixels(m_clientTwips.first), scale.TwipsToPixels(m_clientTwips.second));
         FitOnScreen(m_window, m_screen);
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(&m_window, &width, &height);
-        ChangeScale(dotsPerInch, width, height);
+        ChangeScale(scale, width, height);
         posix::ReturnFreedMemory();
         MakeView();
         // The framebuffer drawn into is no longer the image's.
         m_adoption = FramebufferAdoption {};
     }
 
-    void Show() override
+    // Where the window's connection tells of the desktop's new scales (none off X11's own
+    // connection).
+    void WatchScale(const TextScaleWatch& textScale) { m_textScale = &textScale; }
+
+    void ShowWindow() override
     {
+        // Read again now that a change would be told: one made since the display was opened
+        // would otherwise never be followed. The window starts at it.
+        if (m_textScale)
+            FollowScale(m_textScale->Read());
         SDL_ShowWindow(&m_window);
         // The window manager's placement and frame are waiting in the queue; keys that arrive
         // meanwhile stay queued for the loop.
@@ -165,12 +165,13 @@ public:
 private:
     void MakeView()
     {
-        m_view = sdl::ViewOf(Image());
+        m_view = sdl::ViewOf(ComposedImage());
         if (!m_view)
             throw sdl::SdlError("Couldn't prepare the window's image");
     }
 
     SDL_Window& m_window;
+    const TextScaleWatch* m_textScale = nullptr;
     std::optional<SDL_Rect> m_screen;
     Colour m_backColor;
     std::pair<int, int> m_clientTwips;
@@ -179,52 +180,46 @@ private:
     FramebufferAdoption m_adoption;
 };
 
+X11Runtime::X11Runtime() = default;
 X11Runtime::~X11Runtime() = default;
-
-Surface& X11Runtime::Form() { return *m_surface; }
-
-std::unique_ptr<X11Runtime> X11Runtime::Start(const FormDesign& design)
-{
-    std::unique_ptr<X11Runtime> runtime;
-    try {
-        runtime.reset(new X11Runtime());
-        runtime->OpenWindow(design);
-    } catch (const std::exception& failure) {
-        x11::ReportFailure(FailureMessage(failure), nullptr);
-        return nullptr;
-    }
-    return runtime;
-}
 
 void X11Runtime::OpenWindow(const FormDesign& design)
 {
-    m_ttf.emplace();
-    m_glyphs = std::make_unique<fonts::TtfGlyphSource>(fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName), m_display.DotsPerInch);
-    const int width = TwipsToPixels(design.ClientWidthTwips, m_display.DotsPerInch);
-    const int height = TwipsToPixels(design.ClientHeightTwips, m_display.DotsPerInch);
+    m_font.emplace();
+    const DisplayScale scale = m_display.StartScale;
+    const int width = scale.TwipsToPixels(design.ClientWidthTwips);
+    const int height = scale.TwipsToPixels(design.ClientHeightTwips);
     PlacedWindow placed = MakeProgramWindow(design.Caption, width, height, m_display);
     m_window = std::move(placed.Window);
     WatchKeyPresses(*m_window);
     m_input = std::make_unique<DisplayInput>(*m_window);
-    m_surface = std::make_unique<WindowSurface>(*m_window, placed.Screen, *m_glyphs, width, height, design);
-    if (const auto x11 = X11WindowOf(*m_window))
+    m_surface = std::make_unique<WindowSurface>(*m_window, placed.Screen, m_font->Glyphs(), scale, width, height, design);
+    DrawOn(*m_surface);
+    if (const auto x11 = X11WindowOf(*m_window)) {
         m_textScale = std::make_unique<TextScaleWatch>(*x11->Display, m_display.Screen);
+        m_surface->WatchScale(*m_textScale);
+    }
     ThrowIfRefused(m_window.get());
 }
 
-int X11Runtime::Run(FormEvents& form)
+int X11Runtime::EndRun(int status)
 {
-    posix::BoundEndingSignals();
-    const int status = RunEventLoop(*this, form, m_timers);
     // SDL's teardown of a window that another client destroyed waits for an unmapping that
     // never comes, and with the window gone there is nothing left to tear down.
     if (m_windowDestroyed)
         posix::EndWithoutTeardown(status);
-    posix::EndWithinASecond(status);
-    return status;
+    return DesktopRuntime::EndRun(status);
 }
 
-void X11Runtime::ReportFailure(const std::string& message) { x11::ReportFailure(message, m_window.get()); }
+void X11Runtime::ShowFailure(const std::string& message)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    const BoxSignals endWithTheBox;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramName, message.c_str(), Running() ? m_window.get() : nullptr);
+}
+
+bool X11Runtime::CloseRequested() const { return m_closeRequested; }
 
 void X11Runtime::DispatchPendingEvents(FormEvents& form)
 {
@@ -242,8 +237,8 @@ void X11Runtime::DispatchPendingEvents(FormEvents& form)
             if (WindowDestroyedBy(*event.syswm.msg, *m_window))
                 m_closeRequested = m_windowDestroyed = true;
             else if (const _XEvent* x11 = X11EventOf(*event.syswm.msg); x11 && m_textScale) {
-                if (const auto dotsPerInch = m_textScale->Follow(*x11))
-                    m_surface->FollowScale(*dotsPerInch);
+                if (const auto scale = m_textScale->Follow(*x11))
+                    m_surface->FollowScale(*scale);
             }
             break;
         case SDL_QUIT:
@@ -273,19 +268,15 @@ void X11Runtime::DispatchPendingEvents(FormEvents& form)
     }
     // Once running, a refused request costs at most a frame: it is told, and the rain goes on.
     if (const auto refusal = TakeDisplayRefusal(nullptr))
-        std::fprintf(stderr, "%s: %s\n", kProgramName, refusal->c_str());
+        TellOnStderr(*refusal);
     if (const auto press = TakeKeyPress(); press && !m_closeRequested)
         form.Form_KeyDown(press->KeyCode, press->Shift);
 }
 
 void X11Runtime::WaitForEventOrTick(std::optional<Microseconds> due)
 {
-    if (!due) {
-        m_input->Wait(std::nullopt);
-        return;
-    }
-    const Microseconds wait = *due - m_clock.Now();
-    if (wait > 0)
+    const std::optional<Microseconds> wait = TimeUntil(due);
+    if (!wait || *wait > 0)
         m_input->Wait(wait);
 }
 
@@ -297,7 +288,7 @@ void X11Runtime::Present(Redraw redraw)
         return;
     SDL_Surface& framebuffer = m_surface->WindowFramebuffer();
     const bool copy = m_surface->ShowOn(framebuffer);
-    m_surface->Image(); // composes what the last handler drew
+    m_surface->ComposedImage();
     if ((copy && SDL_BlitSurface(&m_surface->View(), nullptr, &framebuffer, nullptr) != 0) || SDL_UpdateWindowSurface(m_window.get()) != 0)
         throw sdl::SdlError("Couldn't show the window's image");
 }

@@ -1,11 +1,9 @@
-// The runtime on SDL: the program's window with its raster surface, the event loop that delivers
-// keys and timer ticks, and the error report.
+// The window on X11, through SDL: its raster surface shown through SDL's framebuffer, its events
+// read from the X connection, the desktop's text scale followed, and failures shown in a box.
 #pragma once
 
-#include "platform/event_loop.h"
-#include "platform/fonts/ttf_glyph_source.h"
-#include "platform/raster/raster_surface.h"
-#include "platform/runtime.h"
+#include "platform/desktop_runtime.h"
+#include "platform/fonts/window_font.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/x11/text_scale.h"
 #include "platform/x11/x11_display.h"
@@ -16,10 +14,6 @@
 
 namespace tavrel::x11 {
 
-// Shows a failure to the user: "tavrel: <message>" on stderr, and a message box where a display
-// is open. Returns when the box is closed.
-void ReportFailure(const std::string& message, SDL_Window* parent);
-
 class VideoLibrary {
 public:
     explicit VideoLibrary(const DisplayFacts& display);
@@ -28,31 +22,24 @@ public:
     VideoLibrary& operator=(const VideoLibrary&) = delete;
 };
 
-class X11Runtime final : public DesktopRuntime, private WindowBackend {
+class X11Runtime final : public DesktopRuntime {
 public:
-    // Opens the display and the window font and makes the window, hidden until Show. A failure is
-    // reported to the user, and nothing is returned.
-    static std::unique_ptr<X11Runtime> Start(const FormDesign& design);
     ~X11Runtime() override;
 
-    Surface& Form() override;
-    RandomGenerator& Random() override { return m_random; }
-    TickScheduler& Timers() override { return m_timers; }
-
-    int Run(FormEvents& form) override;
-
 private:
+    friend class DesktopRuntime;
     class WindowSurface;
     enum class Redraw { IfChanged, Always };
 
-    X11Runtime() = default;
-    void OpenWindow(const FormDesign& design);
+    X11Runtime();
+    void OpenWindow(const FormDesign& design) override;
+    void ShowFailure(const std::string& message) override;
+    int EndRun(int status) override;
 
     void DispatchPendingEvents(FormEvents& form) override;
-    bool CloseRequested() const override { return m_closeRequested; }
+    bool CloseRequested() const override;
     void WaitForEventOrTick(std::optional<Microseconds> due) override;
     void PresentIfChanged() override { Present(Redraw::IfChanged); }
-    void ReportFailure(const std::string& message) override;
     void Present(Redraw redraw);
 
     // Read first: without a display there is nothing to start. The video library is started next
@@ -60,16 +47,12 @@ private:
     // engine, the font or the window fails: those start in OpenWindow, with the runtime whole.
     DisplayFacts m_display = ReadDisplay();
     VideoLibrary m_video { m_display };
-    std::optional<fonts::TtfLibrary> m_ttf;
-    std::unique_ptr<fonts::TtfGlyphSource> m_glyphs;
+    std::optional<fonts::WindowFont> m_font;
     sdl::WindowHandle m_window;
     std::unique_ptr<DisplayInput> m_input;
     std::unique_ptr<WindowSurface> m_surface;
-    // The desktop's scale, followed while the program runs.
+    // Tells of the desktop's new text scales while the program runs.
     std::unique_ptr<TextScaleWatch> m_textScale;
-    RandomGenerator m_random;
-    SteadyClock m_clock;
-    TickScheduler m_timers { m_clock };
     bool m_closeRequested = false;
     bool m_windowDestroyed = false;
 };

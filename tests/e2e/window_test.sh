@@ -416,6 +416,16 @@ glyphs-made-before-the-ticks)
     made=$(timeout 60 gdb -batch -x "$(dirname "$0")/glyphs_before_ticks.gdb" "$PROGRAM" 2>&1 | grep -o 'glyphs made in frames: [0-9]*')
     [ "$made" = "glyphs made in frames: 0" ] || fail "${made:-gdb did not reach the first frame}"
     ;;
+scale-set-while-opening-followed)
+    # A scale set between the display's first reading and the window's connection listening for
+    # changes: the window starts at it all the same, with no later change to tell of it.
+    start_display
+    echo "Xft.dpi: 96" | xrdb -merge || fail "xrdb could not set Xft.dpi"
+    start_program gdb -batch -x "$(dirname "$0")/scale_set_while_opening.gdb" "$PROGRAM"
+    expect_rescaled 1090x672
+    xdotool key space
+    expect_exit 30 0
+    ;;
 rain-visible)
     # Rain in every quarter of the window, nothing but greens and black, and a frame later
     # another rain.

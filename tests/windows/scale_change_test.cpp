@@ -73,7 +73,7 @@ public:
         Expect(m_window != nullptr, "no window of the program's class");
         m_surface = dynamic_cast<RasterSurface*>(&m_runtime.Form());
         Expect(m_surface != nullptr, "the window's surface is no raster surface");
-        m_startDotsPerInch = m_surface->DotsPerInch();
+        m_startDotsPerInch = m_surface->Scale().DotsPerInch();
         m_clientUnits = { m_surface->ScaleWidth(), m_surface->ScaleHeight() };
         // Frames are drawn between the checks.
         m_check.SetInterval(300);
@@ -107,13 +107,14 @@ private:
 
     void ExpectScale(int dotsPerInch, int clientDotsPerInch)
     {
-        const SIZE expected { TwipsToPixels(Tavrel::kDesign.ClientWidthTwips, clientDotsPerInch), TwipsToPixels(Tavrel::kDesign.ClientHeightTwips, clientDotsPerInch) };
+        const DisplayScale clientScale = DisplayScale::FromDotsPerInch(clientDotsPerInch);
+        const SIZE expected { clientScale.TwipsToPixels(Tavrel::kDesign.ClientWidthTwips), clientScale.TwipsToPixels(Tavrel::kDesign.ClientHeightTwips) };
         const SIZE client = ClientSize(m_window);
         const std::string at = " at " + std::to_string(dotsPerInch) + " dpi";
         Expect(client.cx == expected.cx && client.cy == expected.cy, "client area " + Text(client) + at + ", expected " + Text(expected));
         Expect(m_surface->ImageWidth() == expected.cx && m_surface->ImageHeight() == expected.cy, "image " + std::to_string(m_surface->ImageWidth()) + " x " + std::to_string(m_surface->ImageHeight()) + at);
-        Expect(m_surface->DotsPerInch() == clientDotsPerInch, "glyphs made at " + std::to_string(m_surface->DotsPerInch()) + " dpi" + at);
-        Expect(m_surface->UnitDotsPerInch() == m_startDotsPerInch, "the surface's units changed" + at);
+        Expect(m_surface->Scale().DotsPerInch() == clientDotsPerInch, "glyphs made at " + std::to_string(m_surface->Scale().DotsPerInch()) + " dpi" + at);
+        Expect(m_surface->UnitScale().DotsPerInch() == m_startDotsPerInch, "the surface's units changed" + at);
         // The client area the grid was made for, in the units it was measured in.
         Expect(m_surface->ScaleWidth() == m_clientUnits.first && m_surface->ScaleHeight() == m_clientUnits.second,
             "the client area is " + std::to_string(m_surface->ScaleWidth()) + " x " + std::to_string(m_surface->ScaleHeight()) + " units" + at);
@@ -124,12 +125,12 @@ private:
         switch (m_step++) {
         case 0:
             ExpectScale(m_startDotsPerInch, m_startDotsPerInch);
-            Expect(RainsInEveryQuarter(m_surface->Image()), "no rain at the start");
+            Expect(RainsInEveryQuarter(m_surface->ComposedImage()), "no rain at the start");
             ChangeScaleTo(192);
             ExpectScale(192, 192);
             break;
         case 1:
-            Expect(RainsInEveryQuarter(m_surface->Image()), "the rain does not cover the client area at 192 dpi");
+            Expect(RainsInEveryQuarter(m_surface->ComposedImage()), "the rain does not cover the client area at 192 dpi");
             // Beyond 500%: the nearest scale a desktop may set.
             ChangeScaleTo(1000);
             ExpectScale(1000, 480);
@@ -137,7 +138,7 @@ private:
             ExpectScale(m_startDotsPerInch, m_startDotsPerInch);
             break;
         default:
-            Expect(RainsInEveryQuarter(m_surface->Image()), "the rain does not cover the client area back at the start's scale");
+            Expect(RainsInEveryQuarter(m_surface->ComposedImage()), "the rain does not cover the client area back at the start's scale");
             std::printf("PASS: the window followed 192, 1000 (as 480) and %d dpi\n", m_startDotsPerInch);
             std::fflush(stdout);
             EndProgram();
@@ -159,7 +160,7 @@ private:
 
 int main()
 {
-    const auto runtime = tavrel::NativeRuntime::Start(tavrel::Tavrel::kDesign);
+    const auto runtime = tavrel::StartNativeRuntime(tavrel::Tavrel::kDesign);
     if (!runtime)
         return tavrel::kStartupFailureStatus;
     tavrel::ScaleChangeCheck check(*runtime);

@@ -9,13 +9,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 // The window font and PNG files come with the SDL runtime; a build without it (WebAssembly) traces
 // with fixed cells only.
 #if defined(TAVREL_TRACE_WITH_WINDOW_FONT)
 #include "platform/files/png_file.h"
-#include "platform/fonts/font_file.h"
-#include "platform/fonts/ttf_glyph_source.h"
+#include "platform/fonts/window_font.h"
 #include "platform/raster/raster_surface.h"
 #endif
 
@@ -70,12 +70,11 @@ int RunTrace(const trace::TraceOptions& options)
     // the cell.
     std::unique_ptr<Surface> drawing;
 #if defined(TAVREL_TRACE_WITH_WINDOW_FONT)
-    std::unique_ptr<fonts::TtfLibrary> ttf;
-    std::unique_ptr<fonts::TtfGlyphSource> glyphs;
+    std::optional<fonts::WindowFont> font;
     if (options.PngFile) {
-        ttf = std::make_unique<fonts::TtfLibrary>();
-        glyphs = std::make_unique<fonts::TtfGlyphSource>(fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName), options.DotsPerInch);
-        drawing = std::make_unique<RasterSurface>(*glyphs, options.ClientWidth, options.ClientHeight, Tavrel::kDesign.BackColor, kWindowFontSize);
+        font.emplace();
+        drawing = std::make_unique<RasterSurface>(font->Glyphs(), DisplayScale::FromDotsPerInch(options.DotsPerInch), options.ClientWidth, options.ClientHeight,
+            Tavrel::kDesign.BackColor, kWindowFontSize);
     }
 #else
     if (options.PngFile) {
@@ -104,7 +103,7 @@ int RunTrace(const trace::TraceOptions& options)
 
 #if defined(TAVREL_TRACE_WITH_WINDOW_FONT)
     if (options.PngFile)
-        files::SavePng(static_cast<RasterSurface&>(*drawing).Image(), *options.PngFile);
+        files::SavePng(static_cast<RasterSurface&>(*drawing).ComposedImage(), *options.PngFile);
 #endif
     // Written as it is made: the text of a large field is many times the field's own size.
     trace::CheckedOutput json(stdout, "the standard output");

@@ -441,24 +441,24 @@
     });
   }
 
-  // The scale and canvas size the program draws at, once it runs, and when it last changed (for
-  // the benchmarks' measures, until the first frame at it is shown).
-  let scaleSent = null;
+  // When the scale last changed, for the benchmarks' measures, until the first frame at it is
+  // shown. The program keeps the scale itself, and tells whether what it is sent changes it.
+  let running = false;
   let scaleChangedAt = null;
 
   function currentScale() {
     return [Math.round(96 * (window.devicePixelRatio || 1)), ...canvasPixels()];
   }
 
-  // A new device scale or device-pixel box: the program makes its glyphs and image again at it, and
-  // its next frame brings the canvas to the new size.
+  // Maybe a new device scale or device-pixel box: where it is, the program makes its glyphs and
+  // image again at it, and its next frame brings the canvas to the new size.
   function followScale() {
-    if (!scaleSent || page.ended) return;
-    const scale = currentScale();
-    if (scale.every((value, index) => value === scaleSent[index])) return;
-    scaleSent = scale;
-    const began = (scaleChangedAt = performance.now());
-    schedule(call("tavrel_set_scale", ...scale));
+    if (!running || page.ended) return;
+    const began = performance.now();
+    const changes = module.exports.tavrel_scale_changes();
+    schedule(call("tavrel_set_scale", ...currentScale()));
+    if (module.exports.tavrel_scale_changes() === changes) return;
+    scaleChangedAt = began;
     measured("scale followed", began);
   }
 
@@ -495,8 +495,8 @@
     addEventListener("pointerup", onTap, true);
     document.addEventListener("visibilitychange", onVisibility);
     const starting = performance.now();
-    scaleSent = currentScale();
-    const answer = call("tavrel_start", ...scaleSent);
+    running = true;
+    const answer = call("tavrel_start", ...currentScale());
     measured("start-up", starting);
     if (document.visibilityState !== "visible") onVisibility();
     schedule(answer);

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +22,8 @@ constexpr Colour kBlack = MakeColour(0, 0, 0);
 
 struct FontRender : testing::Test {
     fonts::TtfLibrary library;
-    fonts::TtfGlyphSource glyphs { fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName), kStandardDotsPerInch };
-    RasterSurface surface { glyphs, 545, 336, kBlack, kWindowFontSize };
+    fonts::TtfGlyphSource glyphs { fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName) };
+    RasterSurface surface { glyphs, DisplayScale {}, 545, 336, kBlack, kWindowFontSize };
     RainField field;
     RandomGenerator random;
 
@@ -67,7 +68,7 @@ TEST_F(FontRender, HeadsArePaleGreenTrailsGreenAndTheRestBlack)
     int greenPixels = 0;
     for (int y = 0; y < 336; ++y) {
         for (int x = 0; x < 545; ++x) {
-            const Colour pixel = surface.Image().At(x, y);
+            const Colour pixel = surface.ComposedImage().At(x, y);
             // Greens have no red or blue; a mix of the head colour with green or black has equal
             // red and blue of at most 100.
             ASSERT_EQ(pixel.Red, pixel.Blue) << x << "," << y;
@@ -95,7 +96,7 @@ TEST_F(FontRender, DarkCellsStayBlackBeyondTheReachOfLitGlyphs)
     for (int y = 0; y < 336; ++y) {
         for (int x = 0; x < 545; ++x) {
             const bool inReach = x >= 5 * 7 - 2 && x < 5 * 7 + 30 && y >= 5 * 13 - 2 && y < 11 * 13 + 30;
-            const bool black = surface.Image().At(x, y) == kBlack;
+            const bool black = surface.ComposedImage().At(x, y) == kBlack;
             if (!inReach) {
                 ASSERT_TRUE(black) << x << "," << y;
             }
@@ -107,7 +108,7 @@ TEST_F(FontRender, DarkCellsStayBlackBeyondTheReachOfLitGlyphs)
 
 TEST_F(FontRender, EveryCodeOfTheCodePageHasAGlyphExceptTheBlankOnes)
 {
-    const GlyphAtlas& atlas = glyphs.AtlasAt(20);
+    const GlyphAtlas atlas = glyphs.Render(20, DisplayScale {});
     for (int code = 0; code < 256; ++code) {
         const bool blank = code == 0 || code == 32 || code == 0xA0 || code == 0xAD || IsUnassignedCode(static_cast<std::uint8_t>(code));
         EXPECT_EQ(atlas.Glyphs[static_cast<std::size_t>(code)].Width == 0, blank) << "code " << code;
@@ -118,19 +119,21 @@ TEST(FontScale, GlyphsAtTwiceTheDotsPerInchHaveTwiceTheLinearSize)
 {
     fonts::TtfLibrary library;
     const std::string file = fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName);
-    fonts::TtfGlyphSource standard { file, kStandardDotsPerInch };
-    fonts::TtfGlyphSource doubled { file, 2 * kStandardDotsPerInch };
+    fonts::TtfGlyphSource glyphs { file };
+    const DisplayScale doubled = DisplayScale::FromDotsPerInch(2 * kStandardDotsPerInch);
     // Ink extents of "M" and "g" at each glyph size of the rain, and the window font's cell.
     for (int points = 8; points <= 20; ++points) {
+        const GlyphAtlas standardAtlas = glyphs.Render(points, DisplayScale {});
+        const GlyphAtlas doubledAtlas = glyphs.Render(points, doubled);
         for (const unsigned char code : { 'M', 'g' }) {
-            const GlyphBitmap& small = standard.AtlasAt(points).Glyphs[code];
-            const GlyphBitmap& large = doubled.AtlasAt(points).Glyphs[code];
+            const GlyphBitmap& small = standardAtlas.Glyphs[code];
+            const GlyphBitmap& large = doubledAtlas.Glyphs[code];
             EXPECT_NEAR(large.Width, 2 * small.Width, 2) << points << " points, " << code;
             EXPECT_NEAR(large.Height, 2 * small.Height, 2) << points << " points, " << code;
             EXPECT_NEAR(large.Advance, 2 * small.Advance, 2) << points << " points, " << code;
         }
     }
-    RasterSurface window { doubled, 1090, 672, kBlack, kWindowFontSize };
+    RasterSurface window { glyphs, doubled, 1090, 672, kBlack, kWindowFontSize };
     EXPECT_NEAR(window.TextWidth("X"), 14.0f, 1.0f);
     EXPECT_NEAR(window.TextHeight("X"), 26.0f, 1.0f);
 }
@@ -164,9 +167,11 @@ TEST(FontMemory, MakingTheAtlasesWithTooLittleMemoryFailsAsOutOfMemory)
             try {
                 setrlimit(RLIMIT_AS, &limit);
                 fonts::TtfLibrary library;
-                fonts::TtfGlyphSource glyphs { fontFile, 2 * kStandardDotsPerInch };
+                fonts::TtfGlyphSource glyphs { fontFile };
+                // Kept, as the window keeps every size it prints in.
+                std::vector<GlyphAtlas> kept;
                 for (int points = 9; points <= 20; ++points)
-                    glyphs.AtlasAt(points);
+                    kept.push_back(glyphs.Render(points, DisplayScale::FromDotsPerInch(2 * kStandardDotsPerInch)));
             } catch (const std::exception& failure) {
                 outcome = FailureMessage(failure);
             }
@@ -203,7 +208,7 @@ TEST(FontPlacement, EveryGlyphsInkLiesInTheFontsBoxAtThePen)
     fonts::TtfLibrary library;
     const std::string file = fonts::FindFontFile(fonts::kWindowFontFamily, fonts::kWindowFontFileName);
     for (const int dotsPerInch : { kStandardDotsPerInch, 2 * kStandardDotsPerInch }) {
-        fonts::TtfGlyphSource glyphs { file, dotsPerInch };
+        fonts::TtfGlyphSource glyphs { file };
         int leftOfPen = 0;
         int aboveAscent = 0;
         for (int points = 9; points <= 20; ++points) {
@@ -211,7 +216,7 @@ TEST(FontPlacement, EveryGlyphsInkLiesInTheFontsBoxAtThePen)
             ASSERT_TRUE(font);
             TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
             const int ascent = TTF_FontAscent(font.get());
-            const GlyphAtlas& atlas = glyphs.AtlasAt(points);
+            const GlyphAtlas atlas = glyphs.Render(points, DisplayScale::FromDotsPerInch(dotsPerInch));
             for (int code = 0; code < 256; ++code) {
                 const GlyphBitmap& glyph = atlas.Glyphs[static_cast<std::size_t>(code)];
                 if (glyph.Width == 0)

@@ -15,49 +15,36 @@ namespace {
 // is a single pixel of coverage 128.
 class BoxGlyphs final : public GlyphSource {
 public:
-    BoxGlyphs()
-        : GlyphSource(96)
-    {
-    }
-
-    const GlyphAtlas& AtlasAt(int points) override
+    GlyphAtlas Render(int points, DisplayScale scale) override
     {
         ++requests;
-        auto& atlas = atlases[points];
-        if (atlas.LineHeight == 0) {
-            const int pixels = points * DotsPerInch() / 96;
-            atlas.LineHeight = pixels + 3;
-            const int side = pixels + 2;
-            std::vector<std::uint8_t> box(static_cast<std::size_t>(side * side), 0);
-            for (int y = 1; y <= pixels; ++y) {
-                for (int x = 1; x <= pixels; ++x)
-                    box[static_cast<std::size_t>(y * side + x)] = 255;
-            }
-            for (auto& glyph : atlas.Glyphs) {
-                glyph.Advance = pixels + 2;
-                AddTrimmedGlyph(atlas, glyph, box, side, side);
-            }
-            atlas.Glyphs[1] = GlyphBitmap { .Advance = 1 };
-            AddTrimmedGlyph(atlas, atlas.Glyphs[1], { 128 }, 1, 1);
+        rendered.emplace_back(points, scale.DotsPerInch());
+        GlyphAtlas atlas;
+        const int pixels = points * scale.DotsPerInch() / 96;
+        atlas.LineHeight = pixels + 3;
+        const int side = pixels + 2;
+        std::vector<std::uint8_t> box(static_cast<std::size_t>(side * side), 0);
+        for (int y = 1; y <= pixels; ++y) {
+            for (int x = 1; x <= pixels; ++x)
+                box[static_cast<std::size_t>(y * side + x)] = 255;
         }
+        for (auto& glyph : atlas.Glyphs) {
+            glyph.Advance = pixels + 2;
+            AddTrimmedGlyph(atlas, glyph, box, side, side);
+        }
+        atlas.Glyphs[1] = GlyphBitmap { .Advance = 1 };
+        AddTrimmedGlyph(atlas, atlas.Glyphs[1], { 128 }, 1, 1);
         return atlas;
     }
 
-    std::map<int, GlyphAtlas> atlases;
+    // Each size rendered, with the dots per inch it was rendered at.
+    std::vector<std::pair<int, int>> rendered;
     int requests = 0;
-    int forgotten = 0;
-
-private:
-    void ForgetAtlases() override
-    {
-        atlases.clear();
-        ++forgotten;
-    }
 };
 
 struct Raster : testing::Test {
     BoxGlyphs glyphs;
-    RasterSurface surface { glyphs, 40, 30, MakeColour(0, 0, 0), 8 };
+    RasterSurface surface { glyphs, DisplayScale {}, 40, 30, MakeColour(0, 0, 0), 8 };
 };
 
 TEST_F(Raster, MeasuresInTheWindowFontAndReportsItsSize)
@@ -76,7 +63,7 @@ TEST_F(Raster, PrintsAtTheDrawingPositionInTheForeColourAndCurrentSize)
     surface.SetCurrentY(5);
     surface.SetForeColor(MakeColour(100, 255, 100));
     surface.Print("A");
-    const PixelBuffer& image = surface.Image();
+    const PixelBuffer& image = surface.ComposedImage();
     EXPECT_EQ(image.At(11, 6), MakeColour(100, 255, 100));
     EXPECT_EQ(image.At(13, 8), MakeColour(100, 255, 100));
     EXPECT_EQ(image.At(10, 5), MakeColour(0, 0, 0));
@@ -92,12 +79,12 @@ TEST_F(Raster, LaterGlyphsLieOnTopAndClsClearsEverything)
     surface.SetCurrentX(2);
     surface.SetForeColor(MakeColour(0, 200, 0));
     surface.Print("A");
-    EXPECT_EQ(surface.Image().At(1, 1), MakeColour(0, 100, 0));
-    EXPECT_EQ(surface.Image().At(3, 1), MakeColour(0, 200, 0));
+    EXPECT_EQ(surface.ComposedImage().At(1, 1), MakeColour(0, 100, 0));
+    EXPECT_EQ(surface.ComposedImage().At(3, 1), MakeColour(0, 200, 0));
     surface.Cls();
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x)
-            ASSERT_EQ(surface.Image().At(x, y), MakeColour(0, 0, 0));
+            ASSERT_EQ(surface.ComposedImage().At(x, y), MakeColour(0, 0, 0));
     }
 }
 
@@ -110,9 +97,9 @@ TEST_F(Raster, GlyphsAreCutAtTheEdgesOfTheImage)
         surface.SetCurrentY(y);
         surface.Print("A");
     }
-    EXPECT_EQ(surface.Image().At(39, 29), MakeColour(0, 255, 0));
-    EXPECT_EQ(surface.Image().At(0, 0), MakeColour(0, 255, 0));
-    EXPECT_EQ(surface.Image().At(20, 10), MakeColour(0, 0, 0));
+    EXPECT_EQ(surface.ComposedImage().At(39, 29), MakeColour(0, 255, 0));
+    EXPECT_EQ(surface.ComposedImage().At(0, 0), MakeColour(0, 255, 0));
+    EXPECT_EQ(surface.ComposedImage().At(20, 10), MakeColour(0, 0, 0));
 }
 
 TEST_F(Raster, ARefusedSizeKeepsTheSizeInForce)
@@ -123,8 +110,8 @@ TEST_F(Raster, ARefusedSizeKeepsTheSizeInForce)
     surface.SetFontSize(100000);
     surface.SetForeColor(MakeColour(0, 255, 0));
     surface.Print("A");
-    EXPECT_EQ(surface.Image().At(5, 5), MakeColour(0, 255, 0));
-    EXPECT_EQ(surface.Image().At(6, 6), MakeColour(0, 0, 0));
+    EXPECT_EQ(surface.ComposedImage().At(5, 5), MakeColour(0, 255, 0));
+    EXPECT_EQ(surface.ComposedImage().At(6, 6), MakeColour(0, 0, 0));
     EXPECT_EQ(surface.TextHeight("A"), 8.0f);
     // Setting a size again, or a refused one, asks for no new atlas.
     surface.SetFontSize(5);
@@ -143,7 +130,7 @@ struct BufferedRaster final : RasterSurface {
 struct RasterTargets : testing::Test {
     static constexpr std::uint32_t kUntouched = 0xABCDEF;
     BoxGlyphs glyphs;
-    BufferedRaster surface { glyphs, 40, 30, MakeColour(0, 0, 0), 3 };
+    BufferedRaster surface { glyphs, DisplayScale {}, 40, 30, MakeColour(0, 0, 0), 3 };
     std::vector<std::uint32_t> first = std::vector<std::uint32_t>(40 * 30, kUntouched);
     std::vector<std::uint32_t> second = std::vector<std::uint32_t>(40 * 30, kUntouched);
 
@@ -151,7 +138,7 @@ struct RasterTargets : testing::Test {
     {
         surface.SetCurrentX(x);
         surface.Print(text);
-        surface.Image();
+        surface.ComposedImage();
     }
     static std::uint32_t At(const std::vector<std::uint32_t>& pixels, int x, int y) { return pixels[static_cast<std::size_t>(y * 40 + x)]; }
 };
@@ -205,8 +192,8 @@ TEST_F(RasterTargets, WithNoBufferFreeTheFrameIsDrawnIntoAnImageOfItsOwn)
     PrintAt(20);
     const std::uint32_t* own = surface.Target();
     EXPECT_NE(own, first.data());
-    EXPECT_EQ(surface.Image().At(1, 1), MakeColour(0, 255, 0));
-    EXPECT_EQ(surface.Image().At(21, 1), MakeColour(0, 255, 0));
+    EXPECT_EQ(surface.ComposedImage().At(1, 1), MakeColour(0, 255, 0));
+    EXPECT_EQ(surface.ComposedImage().At(21, 1), MakeColour(0, 255, 0));
     EXPECT_EQ(At(first, 21, 1), 0u);
     // Back into a buffer and out again: the same own image serves.
     surface.DrawNextInto(second.data());
@@ -238,26 +225,27 @@ TEST_F(Raster, ANewScaleKeepsTheUnitsAndDrawsEveryGlyphAfreshAtIt)
     surface.SetCurrentX(10);
     surface.SetCurrentY(5);
     surface.Print("A");
-    surface.Image();
+    surface.ComposedImage();
     surface.TakeChanged();
 
-    surface.ChangeScale(192, 80, 60);
+    glyphs.rendered.clear();
+    surface.ChangeScale(DisplayScale::FromDotsPerInch(192), 80, 60);
     // Nothing of the old scale is shown again: only the next frame, drawn at the new one.
     EXPECT_FALSE(surface.TakeChanged());
-    EXPECT_EQ(glyphs.forgotten, 1);
-    EXPECT_EQ(glyphs.atlases.size(), 2u); // the prepared sizes, made again at 192
+    // The prepared sizes, made again at 192.
+    EXPECT_EQ(glyphs.rendered, (std::vector<std::pair<int, int>> { { 3, 192 }, { 4, 192 } }));
     EXPECT_EQ(surface.ImageWidth(), 80);
     EXPECT_EQ(surface.ImageHeight(), 60);
     EXPECT_EQ(surface.ScaleWidth(), 40.0f);
     EXPECT_EQ(surface.ScaleHeight(), 30.0f);
-    EXPECT_EQ(surface.UnitDotsPerInch(), 96);
-    EXPECT_EQ(surface.DotsPerInch(), 192);
+    EXPECT_EQ(surface.UnitScale().DotsPerInch(), 96);
+    EXPECT_EQ(surface.Scale().DotsPerInch(), 192);
 
     surface.Cls();
     surface.Print("A");
     EXPECT_TRUE(surface.TakeChanged());
     // The box of 3 points is 6 pixels at 192, one pixel in from (20, 10), the position's pixel.
-    const auto ink = InkOf(surface.Image());
+    const auto ink = InkOf(surface.ComposedImage());
     ASSERT_EQ(ink.size(), 36u);
     EXPECT_EQ(ink.front(), std::make_pair(21, 11));
     EXPECT_EQ(ink.back(), std::make_pair(26, 16));
@@ -277,15 +265,15 @@ TEST_F(Raster, BackAtTheStartScaleTheFrameIsTheOneNeverRescaled)
             surface.SetForeColor(MakeColour(0, static_cast<std::uint8_t>(size * 20), 0));
             surface.Print("AB\x01");
         }
-        return InkOf(surface.Image());
+        return InkOf(surface.ComposedImage());
     };
     const auto before = drawFrame();
     // Glyphs printed and not yet composed when the scale changes belong to the atlases it drops.
     surface.SetFontSize(4);
     surface.Print("A");
-    surface.ChangeScale(144, 60, 45);
+    surface.ChangeScale(DisplayScale::FromDotsPerInch(144), 60, 45);
     const auto atOneAndAHalf = drawFrame();
-    surface.ChangeScale(96, 40, 30);
+    surface.ChangeScale(DisplayScale {}, 40, 30);
     EXPECT_EQ(drawFrame(), before);
     // At 150% a unit is a pixel and a half: (9, 6) units are pixel (14, 9), 13.5 rounded away
     // from 0, and the first box's ink starts one pixel in from there.
@@ -295,15 +283,42 @@ TEST_F(Raster, BackAtTheStartScaleTheFrameIsTheOneNeverRescaled)
     EXPECT_FALSE(inked(15, 9));
 }
 
-TEST_F(Raster, AScaleOfNothingChangesNothing)
+TEST_F(Raster, AScaleOfNothingIsStandardAndTheScaleInForceChangesNothing)
 {
     surface.PrepareFontSizes(3, 3);
-    surface.ChangeScale(0, 0, 0);
-    surface.ChangeScale(-96, 10, 10);
-    surface.ChangeScale(96, 40, 30);
-    EXPECT_EQ(glyphs.forgotten, 0);
+    glyphs.rendered.clear();
+    surface.ChangeScale(DisplayScale::FromDotsPerInch(0), 40, 30);
+    surface.ChangeScale(DisplayScale::FromDotsPerInch(-96), 40, 30);
+    surface.ChangeScale(DisplayScale::Of(120, 120), 40, 30);
+    EXPECT_TRUE(glyphs.rendered.empty());
     EXPECT_EQ(surface.ImageWidth(), 40);
     EXPECT_TRUE(surface.TakeChanged());
+}
+
+// A surface whose window shows itself at a scale it learns only then (a compositor's, a
+// monitor's): the grid is measured at that scale, not at the one the surface was made at.
+class ShownAtItsMonitorsScale final : public RasterSurface {
+public:
+    using RasterSurface::RasterSurface;
+
+private:
+    void ShowWindow() override { ChangeScale(DisplayScale::FromDotsPerInch(192), 80, 60); }
+};
+
+TEST(RasterShow, AScaleLearntWhileShowingIsTheOneTheUnitsStartAt)
+{
+    BoxGlyphs glyphs;
+    ShownAtItsMonitorsScale surface { glyphs, DisplayScale {}, 40, 30, MakeColour(0, 0, 0), 8 };
+    surface.Show();
+    EXPECT_EQ(surface.UnitScale(), DisplayScale::FromDotsPerInch(192));
+    EXPECT_EQ(surface.ScaleWidth(), 80.0f);
+    EXPECT_EQ(surface.ScaleHeight(), 60.0f);
+    // The 8-point "X" is a box of 16 pixels at 192, with an advance of 18: 18 units.
+    EXPECT_EQ(surface.TextWidth("X"), 18.0f);
+    // Once shown, a new scale keeps the units: at 96 the advance of 10 pixels is 20 of them.
+    surface.ChangeScale(DisplayScale::FromDotsPerInch(96), 40, 30);
+    EXPECT_EQ(surface.ScaleWidth(), 80.0f);
+    EXPECT_EQ(surface.TextWidth("X"), 20.0f);
 }
 
 TEST(PixelBlend, PartialCoverageMixesExactlyWithWhatLiesBelow)

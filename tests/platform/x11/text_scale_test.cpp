@@ -8,6 +8,8 @@
 namespace tavrel::x11 {
 namespace {
 
+DisplayScale Dpi(int dotsPerInch) { return DisplayScale::FromDotsPerInch(dotsPerInch); }
+
 // An _XSETTINGS_SETTINGS property as a settings manager writes it, in either byte order.
 class SettingsBytes {
 public:
@@ -80,16 +82,25 @@ TEST(XSettings, FindsXftDpiAmongOtherSettingsInEitherByteOrder)
     for (const bool msb : { false, true }) {
         SettingsBytes settings(msb);
         settings.Text("Net/ThemeName", "Adwaita").Colour("Gtk/Colour").Integer("Gtk/CursorBlink", 1).Integer("Xft/DPI", 144 * 1024);
-        EXPECT_EQ(XftDpiOfSettings(settings.Bytes()), 144) << msb;
+        EXPECT_EQ(XftDpiOfSettings(settings.Bytes()), Dpi(144)) << msb;
     }
     SettingsBytes fractional(false);
     fractional.Integer("Xft/DPI", 98304 + 512); // 96.5
-    EXPECT_EQ(XftDpiOfSettings(fractional.Bytes()), 97);
+    EXPECT_EQ(XftDpiOfSettings(fractional.Bytes()), Dpi(97));
 }
 
-TEST(XSettings, NoScaleFromDefaultsSlipsOrBrokenBytes)
+TEST(XSettings, SlipsAreTheNearestScaleADesktopMaySet)
 {
-    for (const std::int32_t value : { -1, 0, 47 * 1024, 481 * 1024 }) {
+    for (const auto& [value, nearest] : { std::pair { 47 * 1024, 48 }, { 481 * 1024, 480 }, { 1, 48 }, { 0x7FFFFFFF, 480 } }) {
+        SettingsBytes settings(false);
+        settings.Integer("Xft/DPI", value);
+        EXPECT_EQ(XftDpiOfSettings(settings.Bytes()), Dpi(nearest)) << value;
+    }
+}
+
+TEST(XSettings, NoScaleFromDefaultsOrBrokenBytes)
+{
+    for (const std::int32_t value : { -1, 0 }) {
         SettingsBytes settings(false);
         settings.Integer("Xft/DPI", value);
         EXPECT_EQ(XftDpiOfSettings(settings.Bytes()), std::nullopt) << value;
@@ -112,9 +123,13 @@ TEST(XSettings, NoScaleFromDefaultsSlipsOrBrokenBytes)
 
 TEST(XResources, XftDpiWithinTheScalesADesktopMaySet)
 {
-    EXPECT_EQ(XftDpiOfResources("Xft.antialias:\t1\nXft.dpi:\t144\n"), 144);
-    EXPECT_EQ(XftDpiOfResources("Xft.dpi: 120.4\n"), 120);
-    EXPECT_EQ(XftDpiOfResources("Xft.dpi: 1000\n"), std::nullopt);
+    EXPECT_EQ(XftDpiOfResources("Xft.antialias:\t1\nXft.dpi:\t144\n"), Dpi(144));
+    EXPECT_EQ(XftDpiOfResources("Xft.dpi: 120.4\n"), Dpi(120));
+    EXPECT_EQ(XftDpiOfResources("Xft.dpi: 1000\n"), Dpi(480));
+    EXPECT_EQ(XftDpiOfResources("Xft.dpi: 1e300\n"), Dpi(480));
+    EXPECT_EQ(XftDpiOfResources("Xft.dpi: 0.3\n"), Dpi(48));
+    EXPECT_EQ(XftDpiOfResources("Xft.dpi: 0\n"), std::nullopt);
+    EXPECT_EQ(XftDpiOfResources("Xft.dpi: nan\n"), std::nullopt);
     EXPECT_EQ(XftDpiOfResources("Xft.dpi: big\n"), std::nullopt);
     EXPECT_EQ(XftDpiOfResources("Xcursor.size: 24\n"), std::nullopt);
     EXPECT_EQ(XftDpiOfResources(nullptr), std::nullopt);
@@ -122,9 +137,9 @@ TEST(XResources, XftDpiWithinTheScalesADesktopMaySet)
 
 TEST(DesktopScale, XSettingsWinsOverTheResourceAnd96IsLeftWithNeither)
 {
-    EXPECT_EQ(DesktopDotsPerInch(192, 144), 192);
-    EXPECT_EQ(DesktopDotsPerInch(std::nullopt, 144), 144);
-    EXPECT_EQ(DesktopDotsPerInch(std::nullopt, std::nullopt), 96);
+    EXPECT_EQ(DesktopScale(Dpi(192), Dpi(144)), Dpi(192));
+    EXPECT_EQ(DesktopScale(std::nullopt, Dpi(144)), Dpi(144));
+    EXPECT_EQ(DesktopScale(std::nullopt, std::nullopt), Dpi(96));
 }
 
 }
