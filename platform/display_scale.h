@@ -53,10 +53,9 @@ public:
     // A font size in points as pixels per em at DotsPerInch, for engines that take the pixels.
     constexpr float PixelsPerEm(int points) const { return static_cast<float>(points) * static_cast<float>(DotsPerInch()) / 72.0f; }
 
-    // Whether it is a whole multiple of 100%, and which.
+    // Whether it is a whole multiple of 100%, which, and the next whole one at or above it.
     constexpr bool IsWhole() const { return m_units % m_unitsAtStandard == 0; }
     constexpr int Whole() const { return static_cast<int>(m_units / m_unitsAtStandard); }
-    // The next whole multiple of 100% at or above it.
     constexpr DisplayScale WholeAbove() const { return DisplayScale { (m_units + m_unitsAtStandard - 1) / m_unitsAtStandard, 1 }; }
 
     constexpr bool operator==(const DisplayScale& other) const

@@ -2,6 +2,7 @@
 #include "platform/fonts/ttf_glyph_source.h"
 
 #include "platform/characters.h"
+#include "platform/fonts/font_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,6 +84,11 @@ TtfGlyphSource::TtfGlyphSource(std::string fontFile)
     , m_fontData(ReadFontFile(m_fontFile))
 {
     OpenAt(static_cast<int>(std::lround(kWindowFontSize)), DisplayScale {});
+}
+
+TtfGlyphSource::TtfGlyphSource()
+    : TtfGlyphSource(FindFontFile(kWindowFontFamily, kWindowFontFileName))
+{
 }
 
 FontHandle TtfGlyphSource::OpenAt(int points, DisplayScale scale) const

@@ -1,15 +1,11 @@
-// The deadline as an alarm whose handler ends the process.
+// The ending signals' handler, and the deadline as an alarm whose handler ends the process.
 #include "platform/posix/ending_deadline.h"
 
 #include <array>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
 namespace tavrel {
-
-namespace posix {
 
 namespace {
 
@@ -45,34 +41,29 @@ void ArmDeadlineAndChain(int signal)
 
 }
 
-}
-
 void CatchEndingSignals()
 {
     struct sigaction action {};
-    action.sa_handler = posix::ArmDeadlineAndChain;
+    action.sa_handler = ArmDeadlineAndChain;
     sigemptyset(&action.sa_mask);
-    for (std::size_t index = 0; index < posix::kEndingSignals.size(); ++index) {
-        struct sigaction& previous = posix::g_chained[index];
-        sigaction(posix::kEndingSignals[index], nullptr, &previous);
+    for (std::size_t index = 0; index < kEndingSignals.size(); ++index) {
+        sigaction(kEndingSignals[index], nullptr, &g_chained[index]);
         // One with a handler that takes more than the signal's number is left as it is.
-        if (previous.sa_handler == SIG_IGN || (previous.sa_flags & SA_SIGINFO))
+        if (g_chained[index].sa_handler == SIG_IGN || (g_chained[index].sa_flags & SA_SIGINFO))
             continue;
-        sigaction(posix::kEndingSignals[index], &action, nullptr);
+        sigaction(kEndingSignals[index], &action, nullptr);
     }
 }
 
 void EndWithinASecond(int status)
 {
-    posix::g_status = status;
-    posix::ArmDeadline();
+    g_status = status;
+    ArmDeadline();
 }
 
-namespace posix {
+bool posix::EndingSignalCame() { return g_signalled != 0; }
 
-bool EndingSignalCame() { return g_signalled != 0; }
-
-sigset_t HoldEndingSignalsOutsideWaits()
+sigset_t posix::HoldEndingSignalsOutsideWaits()
 {
     sigset_t ending;
     sigemptyset(&ending);
@@ -83,12 +74,10 @@ sigset_t HoldEndingSignalsOutsideWaits()
     return waitMask;
 }
 
-void EndWithoutTeardown(int status)
+void posix::EndWithoutTeardown(int status)
 {
     std::fflush(nullptr);
     _exit(status);
-}
-
 }
 
 }

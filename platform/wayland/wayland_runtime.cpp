@@ -149,7 +149,7 @@ void WaylandRuntime::OpenWindow(const FormDesign& design)
     const int width = DisplayScale {}.TwipsToPixels(design.ClientWidthTwips);
     const int height = DisplayScale {}.TwipsToPixels(design.ClientHeightTwips);
     m_window = std::make_unique<Toplevel>(*m_connection, design.Caption, kAppId, width, height);
-    m_surface = std::make_unique<BufferSurface>(*this, m_font->Glyphs(), design, width, height);
+    m_surface = std::make_unique<BufferSurface>(*this, *m_font, design, width, height);
     DrawOn(*m_surface);
 }
 

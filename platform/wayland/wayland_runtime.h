@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/desktop_runtime.h"
-#include "platform/fonts/window_font.h"
+#include "platform/fonts/ttf_glyph_source.h"
 #include "platform/wayland/connection.h"
 #include "platform/wayland/toplevel.h"
 
@@ -33,7 +33,7 @@ private:
     void PresentIfChanged() override;
 
     std::unique_ptr<Connection> m_connection;
-    std::optional<fonts::WindowFont> m_font;
+    std::optional<fonts::TtfGlyphSource> m_font;
     std::unique_ptr<Toplevel> m_window;
     std::unique_ptr<BufferSurface> m_surface;
     // The signals that end the program reach it only while it waits for the compositor.

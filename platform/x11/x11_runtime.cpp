@@ -193,7 +193,7 @@ void X11Runtime::OpenWindow(const FormDesign& design)
     m_window = std::move(placed.Window);
     WatchKeyPresses(*m_window);
     m_input = std::make_unique<DisplayInput>(*m_window);
-    m_surface = std::make_unique<WindowSurface>(*m_window, placed.Screen, m_font->Glyphs(), scale, width, height, design);
+    m_surface = std::make_unique<WindowSurface>(*m_window, placed.Screen, *m_font, scale, width, height, design);
     DrawOn(*m_surface);
     if (const auto x11 = X11WindowOf(*m_window)) {
         m_textScale = std::make_unique<TextScaleWatch>(*x11->Display, m_display.Screen);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/desktop_runtime.h"
-#include "platform/fonts/window_font.h"
+#include "platform/fonts/ttf_glyph_source.h"
 #include "platform/sdl/sdl_handles.h"
 #include "platform/x11/text_scale.h"
 #include "platform/x11/x11_display.h"
@@ -47,7 +47,7 @@ private:
     // engine, the font or the window fails: those start in OpenWindow, with the runtime whole.
     DisplayFacts m_display = ReadDisplay();
     VideoLibrary m_video { m_display };
-    std::optional<fonts::WindowFont> m_font;
+    std::optional<fonts::TtfGlyphSource> m_font;
     sdl::WindowHandle m_window;
     std::unique_ptr<DisplayInput> m_input;
     std::unique_ptr<WindowSurface> m_surface;

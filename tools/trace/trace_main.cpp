@@ -15,7 +15,7 @@
 // with fixed cells only.
 #if defined(TAVREL_TRACE_WITH_WINDOW_FONT)
 #include "platform/files/png_file.h"
-#include "platform/fonts/window_font.h"
+#include "platform/fonts/ttf_glyph_source.h"
 #include "platform/raster/raster_surface.h"
 #endif
 
@@ -70,10 +70,10 @@ int RunTrace(const trace::TraceOptions& options)
     // the cell.
     std::unique_ptr<Surface> drawing;
 #if defined(TAVREL_TRACE_WITH_WINDOW_FONT)
-    std::optional<fonts::WindowFont> font;
+    std::optional<fonts::TtfGlyphSource> font;
     if (options.PngFile) {
         font.emplace();
-        drawing = std::make_unique<RasterSurface>(font->Glyphs(), DisplayScale::FromDotsPerInch(options.DotsPerInch), options.ClientWidth, options.ClientHeight,
+        drawing = std::make_unique<RasterSurface>(*font, DisplayScale::FromDotsPerInch(options.DotsPerInch), options.ClientWidth, options.ClientHeight,
             Tavrel::kDesign.BackColor, kWindowFontSize);
     }
 #else
