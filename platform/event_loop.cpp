@@ -43,6 +43,7 @@ TurnResult EventLoop::Turn()
             return End(0);
         if (!m_timers.DispatchDue())
             return TurnResult::Idle;
+        ++m_ticksRun;
         m_backend.PresentIfChanged();
         return TurnResult::TickRan;
     } catch (const ProgramEnded&) {
@@ -50,6 +51,14 @@ TurnResult EventLoop::Turn()
     } catch (const std::exception& failure) {
         return Fail(FailureMessage(failure));
     }
+}
+
+TurnResult EventLoop::TurnUntilIdle()
+{
+    TurnResult result = TurnResult::TickRan;
+    while (result == TurnResult::TickRan)
+        result = Turn();
+    return result;
 }
 
 TurnResult EventLoop::End(int status)
@@ -71,26 +80,25 @@ int RunEventLoop(WindowBackend& backend, FormEvents& form, TickScheduler& timers
     EventLoop loop(backend, form, timers);
     if (!loop.Start())
         return loop.Status();
-    for (;;) {
-        switch (loop.Turn()) {
-        case TurnResult::TickRan:
-            break;
-        case TurnResult::Idle:
-            backend.WaitForEventOrTick(timers.NextDue());
-            break;
-        case TurnResult::Ended:
-            return loop.Status();
-        }
-    }
+    while (loop.TurnUntilIdle() == TurnResult::Idle)
+        backend.WaitForEventOrTick(timers.NextDue());
+    return loop.Status();
 }
 
 void NestedTickDelivery::Deliver(WindowBackend& backend, TickScheduler& timers) noexcept
 {
+    Keep([&] {
+        while (timers.DispatchDue())
+            backend.PresentIfChanged();
+    });
+}
+
+void NestedTickDelivery::Keep(const std::function<void()>& work) noexcept
+{
     if (m_kept)
         return;
     try {
-        while (timers.DispatchDue())
-            backend.PresentIfChanged();
+        work();
     } catch (...) {
         m_kept = std::current_exception();
     }

@@ -4,7 +4,9 @@
 
 #include "platform/runtime.h"
 
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,15 +33,18 @@ public:
 };
 
 // Ticks that fall due while the system runs a loop of its own (a window being dragged, a menu
-// held open) are delivered from inside that loop, where nothing may unwind through the system's
-// frames: a failure, or the program's end, is kept until the loop has returned.
+// held open), and whatever else the system calls the window for, run from inside the system's
+// frames, where nothing may unwind: a failure, or the program's end, is kept until they return.
 class NestedTickDelivery {
 public:
-    // Runs every tick that is due and shows what it drew; after a failure, nothing more runs.
+    // Runs every tick that is due and shows what it drew.
     void Deliver(WindowBackend& backend, TickScheduler& timers) noexcept;
 
-    // Raises what a delivery kept, if anything; called by the backend once the system's loop is
-    // over, so that the event loop ends the program as if the tick had run there.
+    // Runs the work given, keeping what escapes it; after a failure, nothing more runs.
+    void Keep(const std::function<void()>& work) noexcept;
+
+    // Raises what was kept, if anything; called by the backend once the system has returned, so
+    // that the event loop ends the program as if the work had run there.
     void RaiseKept();
 
 private:
@@ -67,9 +72,14 @@ public:
     // Start, and once ended, it does nothing.
     TurnResult Turn();
 
+    // Turns until nothing is due (Idle) or the program has ended (Ended).
+    TurnResult TurnUntilIdle();
+
     bool Ended() const { return m_status.has_value(); }
     // The exit status once ended: 0 for EndProgram or a close request, 1 after a failure.
     int Status() const { return m_status.value_or(0); }
+    // How many tick handlers have run.
+    std::uint32_t TicksRun() const { return m_ticksRun; }
 
 private:
     TurnResult End(int status);
@@ -80,6 +90,7 @@ private:
     TickScheduler& m_timers;
     bool m_started = false;
     std::optional<int> m_status;
+    std::uint32_t m_ticksRun = 0;
 };
 
 // Raises Form_Load, then runs the loop until EndProgram or a close request; returns the exit

@@ -90,13 +90,9 @@ void RasterSurface::ChangeScale(DisplayScale scale, int pixelWidth, int pixelHei
 
 void RasterSurface::Show()
 {
+    // A window that fails to show ends the program: no later scale meets a surface still showing.
     m_showing = true;
-    try {
-        ShowWindow();
-    } catch (...) {
-        m_showing = false;
-        throw;
-    }
+    ShowWindow();
     m_showing = false;
 }
 

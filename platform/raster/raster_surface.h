@@ -49,6 +49,7 @@ public:
     void SetSeen(bool seen) { m_seen = seen; }
     bool Seen() const override { return m_seen; }
 
+    Colour BackColor() const { return m_backColor; }
     int ImageWidth() const { return m_image.Width(); }
     int ImageHeight() const { return m_image.Height(); }
 

@@ -62,23 +62,12 @@ bool WebRuntime::Start(FormEvents& form)
 
 std::optional<Microseconds> WebRuntime::RunTurns()
 {
-    if (!m_loop)
+    if (!m_loop || m_loop->TurnUntilIdle() == TurnResult::Ended)
         return std::nullopt;
-    for (;;) {
-        switch (m_loop->Turn()) {
-        case TurnResult::TickRan:
-            ++m_ticksRun;
-            continue;
-        case TurnResult::Ended:
-            return std::nullopt;
-        case TurnResult::Idle:
-            break;
-        }
-        const auto wait = TimeUntil(Timers().NextDue());
-        if (!wait)
-            return std::nullopt;
-        return std::max<Microseconds>(0, *wait);
-    }
+    const auto wait = TimeUntil(Timers().NextDue());
+    if (!wait)
+        return std::nullopt;
+    return std::max<Microseconds>(0, *wait);
 }
 
 void WebRuntime::SetSeen(bool seen) { m_surface->SetSeen(seen); }

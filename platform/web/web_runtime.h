@@ -46,7 +46,7 @@ public:
     bool Ended() const { return m_loop && m_loop->Ended(); }
 
     // How many tick handlers have run, for the page's counters.
-    std::uint32_t TicksRun() const { return m_ticksRun; }
+    std::uint32_t TicksRun() const { return m_loop ? m_loop->TicksRun() : 0; }
 
     // The error report, for a fault outside the loop's turns.
     void ReportFailure(const std::string& message) override;
@@ -65,7 +65,6 @@ private:
     std::vector<std::uint32_t> m_canvasPixels;
     std::vector<std::pair<std::int16_t, std::int16_t>> m_keys;
     std::optional<EventLoop> m_loop;
-    std::uint32_t m_ticksRun = 0;
 };
 
 }

@@ -206,9 +206,7 @@ void Win32Runtime::DispatchPendingEvents(FormEvents& form)
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
-        m_nestedTicks.RaiseKept();
-        if (m_keptFailure)
-            std::rethrow_exception(std::exchange(m_keptFailure, nullptr));
+        m_fromTheSystem.RaiseKept();
     }
 }
 
@@ -228,16 +226,6 @@ void Win32Runtime::WaitForEventOrTick(std::optional<Microseconds> due)
     if (!SetWaitableTimer(m_wakeUp, &dueTime, 0, nullptr, nullptr, FALSE))
         throw Win32Error("Couldn't wait for the next tick", "SetWaitableTimer");
     MsgWaitForMultipleObjects(1, &m_wakeUp, FALSE, INFINITE, QS_ALLINPUT);
-}
-
-void Win32Runtime::KeepFailure(const std::function<void()>& work) noexcept
-{
-    try {
-        work();
-    } catch (...) {
-        if (!m_keptFailure)
-            m_keptFailure = std::current_exception();
-    }
 }
 
 void Win32Runtime::EnterSystemLoop()
@@ -301,7 +289,7 @@ LRESULT CALLBACK Win32Runtime::WindowProcedure(HWND window, UINT message, WPARAM
         break;
     case WM_DPICHANGED:
         if (runtime && runtime->m_surface) {
-            runtime->KeepFailure([&] { runtime->m_surface->FollowScale(DisplayScale::FromDotsPerInch(LOWORD(wParam)), reinterpret_cast<const RECT*>(lParam)); });
+            runtime->m_fromTheSystem.Keep([&] { runtime->m_surface->FollowScale(DisplayScale::FromDotsPerInch(LOWORD(wParam)), reinterpret_cast<const RECT*>(lParam)); });
             return 0;
         }
         break;
@@ -312,7 +300,7 @@ LRESULT CALLBACK Win32Runtime::WindowProcedure(HWND window, UINT message, WPARAM
     case WM_TIMER:
         if (wParam != kSystemLoopTimer || !runtime)
             break;
-        runtime->m_nestedTicks.Deliver(*runtime, runtime->Timers());
+        runtime->m_fromTheSystem.Deliver(*runtime, runtime->Timers());
         return 0;
     case WM_ENTERSIZEMOVE:
     case WM_ENTERMENULOOP:

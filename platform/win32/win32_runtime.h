@@ -7,8 +7,6 @@
 
 #include <windows.h>
 
-#include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,9 +30,6 @@ private:
     void WaitForEventOrTick(std::optional<Microseconds> due) override;
     void PresentIfChanged() override;
     void Present(HDC target);
-    // Runs work from the window procedure, where nothing may unwind through the system's frames:
-    // a failure is kept, and raised once the message has been dispatched.
-    void KeepFailure(const std::function<void()>& work) noexcept;
     // A loop of the system's own runs between these: the window's timer then delivers the ticks.
     void EnterSystemLoop();
     void LeaveSystemLoop();
@@ -45,8 +40,8 @@ private:
     std::optional<GdiGlyphSource> m_glyphs;
     HWND m_window = nullptr;
     std::unique_ptr<WindowSurface> m_surface;
-    NestedTickDelivery m_nestedTicks;
-    std::exception_ptr m_keptFailure;
+    // What the window procedure runs: ticks from inside a system loop, a new scale.
+    NestedTickDelivery m_fromTheSystem;
     int m_systemLoops = 0;
     // Wakes the loop's wait at the moment the next tick is due, finer than a millisecond.
     HANDLE m_wakeUp = nullptr;

@@ -68,7 +68,6 @@ public:
         : RasterSurface(glyphs, scale, static_cast<float>(width), static_cast<float>(height), design.BackColor, kWindowFontSize)
         , m_window(window)
         , m_screen(screen)
-        , m_backColor(design.BackColor)
         , m_clientTwips(design.ClientWidthTwips, design.ClientHeightTwips)
         , m_printSizes(design.SmallestPrintSize, design.LargestPrintSize)
     {
@@ -86,9 +85,7 @@ public:
             return;
         SDL_SetWindowSize(&m_window, scale.TwipsToPixels(m_clientTwips.first), scale.TwipsToPixels(m_clientTwips.second));
         FitOnScreen(m_window, m_screen);
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(&m_window, &width, &height);
+        const auto [width, height] = ClientSize();
         ChangeScale(scale, width, height);
         posix::ReturnFreedMemory();
         MakeView();
@@ -111,10 +108,7 @@ public:
         // meanwhile stay queued for the loop.
         SDL_PumpEvents();
         FitOnScreen(m_window, m_screen);
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(&m_window, &width, &height);
-        if (width != ImageWidth() || height != ImageHeight()) {
+        if (const auto [width, height] = ClientSize(); width != ImageWidth() || height != ImageHeight()) {
             SetClientSize(width, height);
             MakeView();
         }
@@ -154,7 +148,7 @@ public:
             break;
         }
         if (ImageLeavesFramebufferUncovered(shape, ImageWidth(), ImageHeight())
-            && SDL_FillRect(&framebuffer, nullptr, SDL_MapRGB(framebuffer.format, m_backColor.Red, m_backColor.Green, m_backColor.Blue)) != 0)
+            && SDL_FillRect(&framebuffer, nullptr, SDL_MapRGB(framebuffer.format, BackColor().Red, BackColor().Green, BackColor().Blue)) != 0)
             throw sdl::SdlError("Couldn't show the window's image");
         return true;
     }
@@ -163,6 +157,13 @@ public:
     SDL_Surface& View() { return *m_view; }
 
 private:
+    std::pair<int, int> ClientSize() const
+    {
+        std::pair<int, int> size;
+        SDL_GetWindowSize(&m_window, &size.first, &size.second);
+        return size;
+    }
+
     void MakeView()
     {
         m_view = sdl::ViewOf(ComposedImage());
@@ -173,7 +174,6 @@ private:
     SDL_Window& m_window;
     const TextScaleWatch* m_textScale = nullptr;
     std::optional<SDL_Rect> m_screen;
-    Colour m_backColor;
     std::pair<int, int> m_clientTwips;
     std::pair<int, int> m_printSizes;
     sdl::SurfaceHandle m_view;
