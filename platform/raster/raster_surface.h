@@ -2,12 +2,11 @@
 // its image when a handler has returned; tools save it to a file.
 #pragma once
 
+#include "platform/display_scale.h"
 #include "platform/raster/frame_composer.h"
 #include "platform/raster/glyph_atlas.h"
 #include "platform/raster/pixel_buffer.h"
 #include "platform/surface.h"
-
-#include "platform/display_scale.h"
 
 #include <map>
 #include <optional>
