@@ -64,8 +64,10 @@ void RasterSurface::ChangeScale(DisplayScale scale, int pixelWidth, int pixelHei
     if (scale == m_scale && pixelWidth == m_image.Width() && pixelHeight == m_image.Height())
         return;
     // The glyphs printed but not yet composed belong to the atlases about to go: they are
-    // dropped with the composer.
-    if (pixelWidth != m_image.Width() || pixelHeight != m_image.Height()) {
+    // dropped with the composer. A window's buffer drawn into is let go too, even at the same
+    // size: the window system frees it once the window has a new size or scale, and the next
+    // frame must not be drawn into freed memory.
+    if (pixelWidth != m_image.Width() || pixelHeight != m_image.Height() || !m_image.Owns()) {
         ReplaceImage(pixelWidth, pixelHeight);
     } else {
         m_composer.reset();

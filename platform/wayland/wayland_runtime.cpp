@@ -40,9 +40,8 @@ public:
         // A first picture at the likeliest scale maps the window; the compositor then says which
         // output it is on and the scale it wants.
         UseLayout(LayoutAt(window.ScaleToDrawAt()));
-        SteadyClock clock;
-        const Microseconds deadline = clock.Now() + kScaleWait;
-        for (Microseconds left = kScaleWait; !window.ScaleKnown() && left > 0; left = deadline - clock.Now()) {
+        const Microseconds deadline = m_runtime.Now() + kScaleWait;
+        for (Microseconds left = kScaleWait; !window.ScaleKnown() && left > 0; left = deadline - m_runtime.Now()) {
             connection.Wait(left);
             connection.Dispatch();
             window.AnswerConfigure();

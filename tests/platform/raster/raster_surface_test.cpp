@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,24 @@ TEST_F(RasterTargets, AFramebufferTakenAfterAFrameShowsThatFrame)
     EXPECT_EQ(At(first, 6, 1), PackPixel(MakeColour(0, 255, 0)));
     EXPECT_EQ(At(first, 30, 20), 0u);
     EXPECT_EQ(surface.Target(), first.data());
+}
+
+TEST_F(RasterTargets, ANewScaleLetsGoOfTheWindowsBufferEvenAtTheSameSize)
+{
+    // A window that asked for its size at a new scale may still report the old one (the window
+    // manager has not answered yet) and then free the buffer drawn into: nothing of the next
+    // frame may go there.
+    auto framebuffer = std::make_unique<std::vector<std::uint32_t>>(40 * 30, kUntouched);
+    const std::uint32_t* freed = framebuffer->data();
+    surface.SetForeColor(MakeColour(0, 255, 0));
+    surface.DrawInto(framebuffer->data());
+    PrintAt(0);
+    surface.ChangeScale(DisplayScale::FromDotsPerInch(192), 40, 30);
+    framebuffer.reset();
+    surface.Cls();
+    PrintAt(10);
+    EXPECT_NE(surface.Target(), freed);
+    EXPECT_EQ(surface.ComposedImage().At(21, 3), MakeColour(0, 255, 0));
 }
 
 TEST_F(RasterTargets, WithNoBufferFreeTheFrameIsDrawnIntoAnImageOfItsOwn)
