@@ -22,10 +22,15 @@ for needed in libsdl2-2.0-0 libsdl2-ttf fonts-dejavu-core libwayland-client0 lib
     echo "$depends" | grep -q "$needed" || fail "the package's dependencies miss $needed: $depends"
 done
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/dev/null || fail "apt-get could not install $package"
+# What the package puts on the machine, and takes away again: the program, its menu entry and
+# icon, its manual page, its software centre entry, and its copyright and changelog.
+INSTALLED="/usr/bin/tavrel /usr/share/applications/tavrel.desktop /usr/share/icons/hicolor/48x48/apps/tavrel.png
+    /usr/share/man/man1/tavrel.1.gz /usr/share/metainfo/org.example.tavrel.metainfo.xml
+    /usr/share/doc/tavrel/copyright /usr/share/doc/tavrel/changelog.gz"
 trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tavrel >/dev/null 2>&1; stop_display' EXIT
 
 [ "$(dpkg-query -W -f='${Version}' tavrel)" = 0.1.0.0 ] || fail "installed version is not 0.1.0.0"
-for file in /usr/bin/tavrel /usr/share/applications/tavrel.desktop /usr/share/icons/hicolor/48x48/apps/tavrel.png; do
+for file in $INSTALLED; do
     [ -f "$file" ] || fail "$file was not installed"
 done
 
@@ -37,7 +42,7 @@ expect_exit 1 0
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tavrel >/dev/null || fail "apt-get could not remove tavrel"
 dpkg -s tavrel 2>/dev/null | grep -q '^Status: install ok installed' && fail "tavrel is still installed"
-for file in /usr/bin/tavrel /usr/share/applications/tavrel.desktop /usr/share/icons/hicolor/48x48/apps/tavrel.png; do
+for file in $INSTALLED; do
     [ -e "$file" ] && fail "$file is left after removal"
 done
 echo "PASS: the package installs, runs and uninstalls"
