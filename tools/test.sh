@@ -47,6 +47,4 @@ configure_and_build build -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors g++)
     -DTAVREL_WINDOWS_I686_BUILD="$PROJECT_DIR/build-windows-i686" -DTAVREL_WINDOWS_X86_64_BUILD="$PROJECT_DIR/build-windows-x86_64" \
     -DTAVREL_WEB_BUILD="$PROJECT_DIR/build-web"
 ctest --test-dir "$PROJECT_DIR/build" --output-on-failure -LE e2e
-# The end-to-end tests drive real X servers, a window manager and Wine on a shared machine; one
-# that fails is run once more, and its failed run stays in the log above the second.
-ctest --test-dir "$PROJECT_DIR/build" --output-on-failure -L e2e --repeat until-pass:2
+ctest --test-dir "$PROJECT_DIR/build" --output-on-failure -L e2e
