@@ -13,8 +13,8 @@ choose_wine "$EXE"
 start_wine 96
 trace_turns
 WINDOW_WAIT=60 start_program "$WINE" "$EXE"
+# The seconds of frames checked, after the prefix's settling: the span measured, not a wait.
 sleep $((DURATION + SETTLE))
-xdotool key a
-expect_exit 10 0
-check_tick_rules "$SETTLE"
+expect_key_ends xdotool key a
+expect_wine_tick_rules "$SETTLE"
 echo "PASS: the tick rules held under Wine for $DURATION s"
