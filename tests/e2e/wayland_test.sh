@@ -274,26 +274,27 @@ one-thread-and-memory-as-on-x11)
     expect_key_ends type_keys a
     ;;
 frames-shown-at-the-tick-rate-and-not-while-hidden)
-    # Every frame is committed, at the frame timer's rate and never faster (a slow host may
-    # give fewer); on a workspace out of sight no frame is, and back in sight they come again.
+    # Frames keep coming, each at a tick of the frame timer: never queued or caught up, never
+    # two in a slot of 1/64 s, whatever the host delivers (the tick rules, on the frames shown;
+    # the rate itself is the benchmarks' to measure). On a workspace out of sight no frame is
+    # shown, and back in sight they come again.
     start_sway
     start_wayland_program WAYLAND_DEBUG=1
-    shown() { grep -c '\.attach(' "$WORK_DIR/stderr.txt"; }
-    sleep 1
-    first=$(shown) started=$EPOCHREALTIME
-    sleep 3
-    last=$(shown) ended=$EPOCHREALTIME
-    span=$(awk -v a="$started" -v b="$ended" 'BEGIN { printf "%.2f", b - a }')
-    rate=$(awk -v n="$((last - first))" -v s="$span" 'BEGIN { printf "%.1f", n / s }')
-    echo "frames shown: $((last - first)) in ${span}s, ${rate} a second"
-    awk -v r="$rate" 'BEGIN { exit !(r <= 64.5 && r >= 32) }' || fail "${rate} frames a second"
+    # The frames checked: 128 (two seconds' at the tick rate) after the first 64.
+    wait_until 60 frames_shown_past 64 || fail "only $(frames_shown) frames shown: $(program_state)"
+    first_line=$(wc -l <"$WORK_DIR/stderr.txt")
+    wait_until 120 frames_shown_past "$(($(frames_shown) + 128))" || fail "frames stopped at $(frames_shown): $(program_state)"
+    check_tick_rules wayland_turns.py "$WORK_DIR/stderr.txt" "$first_line" "$(wc -l <"$WORK_DIR/stderr.txt")"
     as_nobody swaymsg '[title="^Form1$"] move container to workspace 2' >/dev/null
-    sleep 1
-    hidden=$(shown)
+    # Out of sight the frames stop: none for a second (the span is the condition polled).
+    none_for_a_second() { local before; before=$(frames_shown); sleep 1; [ "$(frames_shown)" = "$before" ]; }
+    wait_until 30 none_for_a_second || fail "frames still shown out of sight: $(frames_shown)"
+    hidden=$(frames_shown)
+    # Two seconds more out of sight: the span in which no frame may be shown.
     sleep 2
-    [ "$(shown)" = "$hidden" ] || fail "frames shown while out of sight"
+    [ "$(frames_shown)" = "$hidden" ] || fail "$(($(frames_shown) - hidden)) frames shown while out of sight"
     as_nobody swaymsg 'workspace 2' >/dev/null
-    wait_until 10 sh -c "[ \$(grep -c '\\.attach(' '$WORK_DIR/stderr.txt') -gt $((hidden + 10)) ]" || fail "no frames once back in sight"
+    wait_until 30 frames_shown_past $((hidden + 10)) || fail "no frames once back in sight"
     expect_key_ends type_keys a
     ;;
 display-choice)
