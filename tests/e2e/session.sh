@@ -44,12 +44,15 @@ start_display() {
     export DISPLAY=":$display_number"
     [ "${NO_WINDOW_MANAGER:-}" = 1 ] && return
     # On a loaded machine openbox now and then exits at start before it owns the screen; it is
-    # started again then.
+    # started again then. It owns the screen before it handles what is asked of it: a window
+    # mapped meanwhile may never be shown, and the program would wait for it for ever. It is
+    # ready once it runs its startup command.
     local attempt
     for attempt in 1 2 3; do
-        openbox ${OPENBOX_CONFIG:+--config-file "$OPENBOX_CONFIG"} >"$WORK_DIR/openbox.txt" 2>&1 &
+        rm -f "$WORK_DIR/openbox-ready"
+        openbox ${OPENBOX_CONFIG:+--config-file "$OPENBOX_CONFIG"} --startup "touch $WORK_DIR/openbox-ready" >"$WORK_DIR/openbox.txt" 2>&1 &
         WM_PID=$!
-        wait_until 30 sh -c "wmctrl -m || ! kill -0 $WM_PID" && wmctrl -m >/dev/null 2>&1 && return
+        wait_until 30 sh -c "[ -e '$WORK_DIR/openbox-ready' ] || ! kill -0 $WM_PID" && [ -e "$WORK_DIR/openbox-ready" ] && wmctrl -m >/dev/null 2>&1 && return
         kill "$WM_PID" 2>/dev/null
     done
     fail "the window manager did not start: $(cat "$WORK_DIR/openbox.txt")"
@@ -91,6 +94,13 @@ program_state() {
     fi
     echo "stderr: $(cat "$WORK_DIR/stderr.txt" 2>/dev/null)"
     echo "windows: $(xwininfo -root -tree 2>&1 | grep -E 'Form1|tavrel' | head -5)"
+    local window
+    for window in $(xdotool search --name '^Form1$' 2>/dev/null | head -3); do
+        echo "window $window: $(xwininfo -id "$window" | grep -o 'Map State: .*')"
+    done
+    if [ -n "${WM_PID:-}" ] && ! kill -0 "$WM_PID" 2>/dev/null; then
+        echo "the window manager has ended: $(cat "$WORK_DIR/openbox.txt")"
+    fi
 }
 program_ended() { ! program_running; }
 
@@ -232,10 +242,10 @@ settled_resident_kb() {
 }
 
 # The tick rules (tick_rules.py): the rules a program's ticks keep whatever the host delivers, on
-# a record of its turns that the script given writes (it and its arguments: a trace of the turns
-# and what to read of it). TAVREL_KEEP_TRACE names a file to keep the program's stderr in.
+# a record of its turns that the script given writes (it and its arguments: the trace of the
+# turns first, then what to read of it). TAVREL_KEEP_TRACE names a file to keep the trace in.
 check_tick_rules() {
-    [ -n "${TAVREL_KEEP_TRACE:-}" ] && cp "$WORK_DIR/stderr.txt" "$TAVREL_KEEP_TRACE"
+    [ -n "${TAVREL_KEEP_TRACE:-}" ] && cp "$2" "$TAVREL_KEEP_TRACE"
     python3 "$E2E_DIR/$1" "${@:2}" >"$WORK_DIR/turns.json" || fail "no turns in the trace"
     python3 "$E2E_DIR/tick_rules.py" "$WORK_DIR/turns.json" || fail "the ticks broke a rule"
 }
