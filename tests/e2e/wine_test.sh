@@ -12,7 +12,7 @@ choose_wine "$EXE"
 started=$SECONDS
 start_wine "$DPI"
 [ -n "$TICK_RULES" ] && trace_turns
-WINDOW_WAIT=120 start_program "$WINE" "$EXE"
+WINDOW_WAIT=120 start_program "${TURN_TRACER[@]}" "$WINE" "$EXE"
 echo "the window showed $((SECONDS - started)) s after the prefix was begun"
 expected=$(python3 -c "import sys; d = int(sys.argv[1]); print(f'{(8175 * d + 720) // 1440}x{(5040 * d + 720) // 1440}')" "$DPI")
 [ "$(client_size)" = "$expected" ] || fail "client area is $(client_size) at $DPI dpi, expected $expected"
