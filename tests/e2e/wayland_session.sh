@@ -73,8 +73,9 @@ start_weston() {
 # A picture of Weston's whole output, left in the file given.
 weston_picture() {
     rm -f "$RUNTIME_DIR"/wayland-screenshot-*.png
-    (cd "$RUNTIME_DIR" && as_nobody weston-screenshooter) >/dev/null 2>&1 || return 1
-    mv "$RUNTIME_DIR"/wayland-screenshot-*.png "$1" 2>/dev/null
+    (cd "$RUNTIME_DIR" && as_nobody weston-screenshooter) >"$WORK_DIR/screenshooter.txt" 2>&1 \
+        && mv "$RUNTIME_DIR"/wayland-screenshot-*.png "$1" 2>/dev/null \
+        || { echo "weston-screenshooter took no picture: $(cat "$WORK_DIR/screenshooter.txt")" >&2; return 1; }
 }
 
 # The program's view: "FIELD=VALUE" lines (name, app_id, shell, type, floating, x, y, width,

@@ -338,25 +338,22 @@ frame-drawn-where-the-compositor-draws-none)
     WESTON_SCALE=2 start_weston
     "${NOBODY[@]}" "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
+    # The picture is of the whole output, 3840 x 2160 pixels: the pixels are counted by
+    # ImageMagick, which a busy host takes seconds over already.
     framed() {
-        weston_picture "$WORK_DIR/weston.png" && convert "$WORK_DIR/weston.png" -depth 8 rgb:- | python3 -c '
-import collections, sys
-width, height = map(int, sys.argv[1:3])
-data = sys.stdin.buffer.read()
-rain = [i // 3 for i in range(0, len(data), 3) if data[i:i + 3] == bytes(3)]
-if not rain:
-    sys.exit("no client area yet")
-xs = [i % width for i in rain]
-ys = [i // width for i in rain]
-left, top, right, bottom = min(xs), min(ys), max(xs) + 1, max(ys) + 1
-if (right - left, bottom - top) != (1090, 672):
-    sys.exit(f"the rain covers {right - left} x {bottom - top}")
-strip = [data[(y * width + x) * 3:(y * width + x) * 3 + 3] for y in range(top - 40, top - 8) for x in range(left, right)]
-flat = collections.Counter(strip).most_common(1)[0][1] / len(strip)
-if flat < 0.7:
-    sys.exit(f"no title bar above the client area (its commonest colour covers {flat:.0%})")' "$(identify -format %w "$WORK_DIR/weston.png")" "$(identify -format %h "$WORK_DIR/weston.png")"
+        local box width height left top commonest
+        weston_picture "$WORK_DIR/weston.png" || return 1
+        # The client area: the box of the pixels exactly black (offset by the border added).
+        box=$(convert "$WORK_DIR/weston.png" -alpha off -fill white +opaque black -bordercolor white -border 1 -format '%@' info: 2>/dev/null)
+        read -r width height left top < <(echo "$box" | tr 'x+' '  ')
+        [ "${width:-0}x${height:-0}" = 1090x672 ] || { echo "the rain covers ${box:-nothing}" >&2; return 1; }
+        # The title bar: the 32 rows that end 8 above the client area, as wide.
+        commonest=$(convert "$WORK_DIR/weston.png" -alpha off -crop "1090x32+$((left - 1))+$((top - 1 - 40))" +repage -format %c histogram:info:- \
+            | sort -rn | awk -F: 'NR == 1 { print $1 + 0 }')
+        [ $((commonest * 10)) -ge $((1090 * 32 * 7)) ] \
+            || { echo "no title bar above the client area (its commonest colour covers $((commonest * 100 / (1090 * 32)))%)" >&2; return 1; }
     }
-    wait_until 30 framed || fail "no framed window: $(framed 2>&1); $(program_state)"
+    wait_until 60 framed || fail "no framed window: $(framed 2>&1); $(program_state)"
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
     ;;
