@@ -135,7 +135,7 @@ expect_key_ends() {
 # and black, and ink in every quarter.
 check_rain_screenshot() {
     local image=$1 expected_size=$2
-    local size colours greens others lit
+    local size colours greens others
     size=$(identify -format '%wx%h' "$image")
     [ "$size" = "$expected_size" ] || fail "$image is $size"
     # One "red,green,blue" a line, from the histogram's leading tuples.
