@@ -6,7 +6,6 @@
 # Usage: deb_test.sh BUILD_DIR
 . "$(dirname "$0")/session.sh"
 BUILD_DIR=$1
-skip() { echo "SKIP: $*"; exit 77; }
 [ "${CI:-}" = true ] || [ "${TAVREL_TEST_PACKAGE:-}" = 1 ] \
     || skip "installing a package changes this machine; set TAVREL_TEST_PACKAGE=1 to run it"
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
@@ -37,8 +36,7 @@ done
 start_display
 start_program /usr/bin/tavrel
 xprop -id "$WINDOW" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window shows no icon"
-xdotool key a
-expect_exit 1 0
+expect_key_ends xdotool key a
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tavrel >/dev/null || fail "apt-get could not remove tavrel"
 dpkg -s tavrel 2>/dev/null | grep -q '^Status: install ok installed' && fail "tavrel is still installed"

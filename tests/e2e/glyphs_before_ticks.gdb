@@ -11,6 +11,7 @@ silent
 set $made = $made + 1
 continue
 end
+# A second of frames, then SIGTERM: the span counted, not a wait for something.
 python import subprocess; subprocess.Popen(['sh', '-c', 'sleep 1; kill -TERM %d' % gdb.selected_inferior().pid])
 continue
 printf "glyphs made in frames: %d\n", $made

@@ -46,6 +46,8 @@ class Grid:
 def broken_rules(turns, name, multiplicity, grid):
     """What the turns do against the rules on this grid: the first few things, or nothing."""
     found = []
+    # The latest slot the last tick may lie in, and the earliest it can, after the ticks before it
+    # took the earliest they could: a tick must find a slot of its turn's after that one.
     last_latest = last_earliest = None
     for turn in turns:
         count = turn["ticks"].get(name, 0)
@@ -59,7 +61,8 @@ def broken_rules(turns, name, multiplicity, grid):
         else:
             if last_earliest is not None and reached - last_earliest < slots:
                 found.append(f"a tick of {name} at {turn['start']:.3f} ms in the slot of the one before")
-            last_latest, last_earliest = reached, first + slots - 1
+            free = first if last_earliest is None else max(first, last_earliest + 1)
+            last_latest, last_earliest = reached, free + slots - 1
         if len(found) >= 3:
             break
     return found

@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tick_rules  # noqa: E402
+import wayland_turns  # noqa: E402
 
 PERIOD = 15.625
 
@@ -81,6 +82,36 @@ class RulesBroken(unittest.TestCase):
         record = simulate(wait_extra=PERIOD)
         self.assertTrue(problems(record))
         self.assertTrue(problems(record, with_requests=False))
+
+
+def shown_frames(record, not_shown_every=0):
+    """The moments a window shows the frames of a simulated record, each as its share of the turn
+    ends; every n-th is not shown (the compositor holding both buffers)."""
+    shown = []
+    for turn in record["turns"]:
+        count = turn["ticks"]["frames"]
+        shown += [turn["start"] + (index + 1) * (turn["end"] - turn["start"]) / count for index in range(count)]
+    return [at for index, at in enumerate(shown) if not not_shown_every or index % not_shown_every]
+
+
+class RulesOnFramesShown(unittest.TestCase):
+    """The record of the frames a Wayland window showed (wayland_turns.py): no turns, and a frame
+    may go unshown."""
+
+    def test_a_loaded_host_with_long_turns_and_frames_not_shown(self):
+        record = simulate(delays=loaded_host, turn_length=lambda rng: rng.uniform(0.2, 25))
+        self.assertEqual(problems(wayland_turns.record(shown_frames(record, not_shown_every=7))), [])
+
+    def test_catching_up_after_a_stall(self):
+        record = simulate(delays=loaded_host, catch_up=True)
+        self.assertTrue(problems(wayland_turns.record(shown_frames(record))))
+
+    def test_frames_faster_than_the_ticks(self):
+        self.assertTrue(problems(wayland_turns.record([index * 12.0 for index in range(300)])))
+
+    def test_stamps_read_across_the_clocks_wrap(self):
+        lines = [f"[{at:11.3f}]  -> wl_surface@3.attach(wl_buffer@9, 0, 0)\n" for at in (4294967.200, 0.100, 15.725)]
+        self.assertEqual(wayland_turns.shown_frames(lines), [4294967.2, 4294967.396, 4294983.021])
 
 
 if __name__ == "__main__":

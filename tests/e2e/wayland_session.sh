@@ -8,12 +8,12 @@ chown nobody:nogroup "$RUNTIME_DIR"
 chmod 700 "$RUNTIME_DIR"
 
 # NOBODY: the command prefix that runs what follows as nobody, in an environment of its own with
-# the sway's names once it runs. Used directly for what runs in the background, so that $! is
-# the process itself and not a shell around it.
+# the sway's names once it runs (NOBODY_ALONE: without them). Used directly for what runs in the
+# background, so that $! is the process itself and not a shell around it.
 set_nobody() {
-    NOBODY=(setpriv --reuid=nobody --regid=nogroup --clear-groups
-        env -i PATH=/usr/bin:/bin HOME="$RUNTIME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR"
-        ${WAYLAND_NAME:+WAYLAND_DISPLAY="$WAYLAND_NAME"} ${SWAYSOCK:+SWAYSOCK="$SWAYSOCK"})
+    NOBODY_ALONE=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+        env -i PATH=/usr/bin:/bin HOME="$RUNTIME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR")
+    NOBODY=("${NOBODY_ALONE[@]}" ${WAYLAND_NAME:+WAYLAND_DISPLAY="$WAYLAND_NAME"} ${SWAYSOCK:+SWAYSOCK="$SWAYSOCK"})
 }
 set_nobody
 as_nobody() { "${NOBODY[@]}" "$@"; }
@@ -73,8 +73,9 @@ start_weston() {
 # A picture of Weston's whole output, left in the file given.
 weston_picture() {
     rm -f "$RUNTIME_DIR"/wayland-screenshot-*.png
-    (cd "$RUNTIME_DIR" && as_nobody weston-screenshooter) >/dev/null 2>&1 || return 1
-    mv "$RUNTIME_DIR"/wayland-screenshot-*.png "$1" 2>/dev/null
+    (cd "$RUNTIME_DIR" && as_nobody weston-screenshooter) >"$WORK_DIR/screenshooter.txt" 2>&1 \
+        && mv "$RUNTIME_DIR"/wayland-screenshot-*.png "$1" 2>/dev/null \
+        || { echo "weston-screenshooter took no picture: $(cat "$WORK_DIR/screenshooter.txt")" >&2; return 1; }
 }
 
 # The program's view: "FIELD=VALUE" lines (name, app_id, shell, type, floating, x, y, width,
@@ -111,9 +112,15 @@ start_wayland_program() {
 # has a keyboard for it.
 type_keys() { as_nobody wtype -s 300 "$@"; }
 
-# A picture of the client area in the output's pixels.
+# A picture of the client area in the output's pixels: the pictures of the rain (RAIN_GRAB).
 grab_client_area() {
     local geometry
     geometry="$(view_fact x),$(view_fact y) $(view_fact width)x$(view_fact height)"
-    as_nobody grim -g "$geometry" - >"$1" || fail "grim could not take $geometry"
+    as_nobody grim -g "$geometry" - >"$1" || { echo "grim could not take $geometry" >&2; return 1; }
 }
+RAIN_GRAB=grab_client_area
+
+# With WAYLAND_DEBUG=1: how many frames the program has shown (buffers attached), and whether
+# more than the count given.
+frames_shown() { grep -c '\.attach(' "$WORK_DIR/stderr.txt"; }
+frames_shown_past() { [ "$(frames_shown)" -gt "$1" ]; }

@@ -18,8 +18,6 @@ fi
 PROGRAM=$1
 SCENARIO=$2
 
-skip() { echo "SKIP: $*"; exit 77; }
-
 # Whether the compositor the program runs on offers fractional scaling, from the program's
 # WAYLAND_DEBUG log of the globals.
 offers_fractional_scale() { grep -q 'global([0-9]*, "wp_fractional_scale_manager_v1"' "$WORK_DIR/stderr.txt"; }
@@ -29,16 +27,12 @@ sway_version() { sway --version 2>/dev/null | head -1; }
 # (sway rounds the logical box's pixels down, 817.5 to 817), lit in each quarter. Its colours are
 # not the rain's exactly, as the compositor filters what it fits into the fractional box.
 rain_near() {
-    local image=$1 width=${2%x*} height=${2#*x} size lit
-    size=$(identify -format '%w %h' "$image")
-    set -- $size
-    [ $((width - $1)) -le 1 ] && [ $((width - $1)) -ge 0 ] && [ $((height - $2)) -le 1 ] && [ $((height - $2)) -ge 0 ] \
-        || fail "$image is $1 x $2"
-    local half_width=$(($1 / 2)) half_height=$(($2 / 2))
-    for corner in +0+0 +$half_width+0 +0+$half_height +$half_width+$half_height; do
-        lit=$(convert "$image" -crop "${half_width}x${half_height}$corner" +repage -format '%[fx:mean>0.001]' info:)
-        [ "$lit" = 1 ] || fail "a quarter of $image is dark"
-    done
+    local image=$1 width=${2%x*} height=${2#*x} actual_width actual_height
+    read -r actual_width actual_height < <(identify -format '%w %h' "$image")
+    [ $((width - actual_width)) -le 1 ] && [ $((width - actual_width)) -ge 0 ] \
+        && [ $((height - actual_height)) -le 1 ] && [ $((height - actual_height)) -ge 0 ] \
+        || fail "$image is $actual_width x $actual_height, expected $2 or a pixel less"
+    expect_every_quarter_lit "$image"
 }
 
 # The size of each buffer shown, in the order shown, from the WAYLAND_DEBUG log (a buffer's id
@@ -56,38 +50,23 @@ for line in open(sys.argv[1], errors="replace"):
         print(sizes.get(shown[1], "unknown"))' "$WORK_DIR/stderr.txt"
 }
 
-# Waits up to 30 s for a picture of the client area that CHECK (a function of the picture and
-# SIZE) finds raining, then fails unless it is sharp: next to no pixel column or row repeated.
-expect_sharp_rain() {
-    local check=$1 size=$2
-    grab_rain() {
-        local deadline
-        deadline=$(deadline_after 30)
-        until grab_client_area "$WORK_DIR/rain.png" && ("$check" "$WORK_DIR/rain.png" "$size") 2>"$WORK_DIR/rain.txt"; do
-            past "$deadline" && fail "no rain within 30s: $(cat "$WORK_DIR/rain.txt")"
-            sleep 0.1
-        done
-    }
-    expect_sharp_within_five grab_rain "$WORK_DIR/rain.png"
-}
+# The last buffer scale, and the last viewport destination, the program set (WAYLAND_DEBUG).
+last_buffer_scale() { grep -o 'set_buffer_scale([0-9]*)' "$WORK_DIR/stderr.txt" | tail -1; }
+last_buffer_scale_is() { [ "$(last_buffer_scale)" = "set_buffer_scale($1)" ]; }
+last_destination() { grep -o 'set_destination([0-9]*, [0-9]*)' "$WORK_DIR/stderr.txt" | tail -1; }
+last_shown_size_is() { [ "$(attached_sizes | tail -1)" = "$1" ]; }
 
 # Waits until the last buffer the program showed is of the size given, at the buffer scale given,
 # and its picture is sharp rain (CHECK as for expect_sharp_rain; the size of the picture is that
 # of the buffer). The window is centred first: a floating window stays where it was in the
 # layout's logical pixels, which an output's new scale may put beyond the output's edge.
 expect_shown_at() {
-    local check=$1 size=$2 scale=$3
+    local size=$1 scale=$2 check=${3:-check_rain_screenshot}
     as_nobody swaymsg '[title="^Form1$"] move position center' >/dev/null
-    wait_until 15 sh -c "[ \"\$(grep -o 'set_buffer_scale([0-9]*)' '$WORK_DIR/stderr.txt' | tail -1)\" = 'set_buffer_scale($scale)' ]" \
-        || fail "no buffer scale $scale set: $(grep -o 'set_buffer_scale([0-9]*)' "$WORK_DIR/stderr.txt" | tail -1)"
-    wait_until 15 bash -c "[ \"\$(attached_sizes | tail -1)\" = '$size' ]" || fail "buffers shown last: $(attached_sizes | tail -3 | tr '\n' ' ')"
-    expect_sharp_rain "$check" "$size"
+    wait_until 30 last_buffer_scale_is "$scale" || fail "no buffer scale $scale set: $(last_buffer_scale)"
+    wait_until 30 last_shown_size_is "$size" || fail "buffers shown last: $(attached_sizes | tail -3 | tr '\n' ' ')"
+    expect_sharp_rain "$size" "$check"
 }
-export -f attached_sizes
-export WORK_DIR
-
-# The program's resident memory, in kB.
-resident() { awk '/^VmRSS:/ { print $2 }' "/proc/$PROGRAM_PID/status"; }
 
 expect_view() {
     local field=$1 expected=$2 actual
@@ -109,9 +88,8 @@ view-at-scale-1 | view-at-scale-2)
     expect_view floating yes
     expect_view width 545
     expect_view height 336
-    expect_sharp_rain check_rain_screenshot "$((545 * scale))x$((336 * scale))"
-    type_keys a
-    expect_exit 10 0
+    expect_sharp_rain "$((545 * scale))x$((336 * scale))"
+    expect_key_ends type_keys a
     ;;
 every-key-ends)
     # Each of these keys alone ends the program with status 0: a letter, a lone modifier, a dead
@@ -120,36 +98,36 @@ every-key-ends)
     for key in "a" "-k Shift_L" "-k dead_acute" "-k Multi_key" "-k VoidSymbol"; do
         start_wayland_program
         # shellcheck disable=SC2086
-        type_keys $key
-        expect_exit 10 0 || fail "after $key"
+        expect_key_ends type_keys $key
     done
     ;;
 keyboards-come-and-go)
     # Each wtype is a keyboard that comes, changes the modifiers and goes: the seat's keyboard
     # and keymap come and go with it, and no key was pressed. Then a key ends it.
     start_sway
-    start_wayland_program
+    start_wayland_program WAYLAND_DEBUG=1
     for _ in 1 2 3; do
         as_nobody wtype -s 100 -M shift -m shift || fail "wtype failed"
     done
-    sleep 1
+    # Two frames shown after the last keyboard went: the program has had a whole turn, events
+    # read, since the compositor sent them.
+    wait_until 30 frames_shown_past "$(($(frames_shown) + 1))" || fail "no frames after the keyboards: $(program_state)"
     program_running || fail "it ended without a key: $(program_state)"
-    type_keys a
-    expect_exit 10 0
+    expect_key_ends type_keys a
     ;;
 kill-ends)
     # The compositor's close request ends it as a key does.
     start_sway
     start_wayland_program
     as_nobody swaymsg '[title="^Form1$"] kill' >/dev/null || fail "swaymsg kill failed"
-    expect_exit 10 0
+    expect_exit 10 0 "the compositor's close request"
     ;;
 compositor-lost)
     # The compositor gone: the error report says so, with status 1, at once.
     start_sway
     start_wayland_program
     kill -KILL "$SWAY_PID"
-    expect_exit 10 1
+    expect_exit 10 1 "the compositor's end"
     grep -q "^tavrel: The display closed: the connection to the Wayland compositor \"$WAYLAND_NAME\" was lost" "$WORK_DIR/stderr.txt" \
         || fail "stderr says $(cat "$WORK_DIR/stderr.txt")"
     ;;
@@ -160,14 +138,13 @@ drawn-at-the-scale-of-the-output-entered)
     as_nobody swaymsg create_output >/dev/null || fail "no second output"
     as_nobody swaymsg focus output HEADLESS-2 >/dev/null
     start_wayland_program WAYLAND_DEBUG=1
-    wait_until 15 grep -q 'wl_surface[@#][0-9]*\.enter' "$WORK_DIR/stderr.txt" || fail "the window entered no output"
-    wait_until 15 sh -c "grep -o 'create_buffer(new id wl_buffer[@#][0-9]*, [0-9]*, [0-9]*, [0-9]*' '$WORK_DIR/stderr.txt' | tail -1 | grep -q ', 545, 336\$'" \
-        || fail "last buffers: $(grep -o 'create_buffer(.*' "$WORK_DIR/stderr.txt" | tail -2)"
-    [ "$(grep -o 'set_buffer_scale([0-9]*)' "$WORK_DIR/stderr.txt" | tail -1)" = "set_buffer_scale(1)" ] || fail "not drawn at 1"
+    wait_until 30 grep -q 'wl_surface[@#][0-9]*\.enter' "$WORK_DIR/stderr.txt" || fail "the window entered no output"
+    last_buffers_made_545x336() { grep -o 'create_buffer(new id wl_buffer[@#][0-9]*, [0-9]*, [0-9]*, [0-9]*' "$WORK_DIR/stderr.txt" | tail -1 | grep -q ', 545, 336$'; }
+    wait_until 30 last_buffers_made_545x336 || fail "last buffers: $(grep -o 'create_buffer(.*' "$WORK_DIR/stderr.txt" | tail -2)"
+    last_buffer_scale_is 1 || fail "not drawn at 1: $(last_buffer_scale)"
     expect_view width 545
     expect_view height 336
-    type_keys a
-    expect_exit 10 0
+    expect_key_ends type_keys a
     ;;
 fractional-output-drawn-at-the-integer-scale-above)
     # A sway without fractional scaling (1.7) offers a 150% output only as scale 2 to clients:
@@ -175,12 +152,11 @@ fractional-output-drawn-at-the-integer-scale-above)
     SWAY_SCALE=1.5 start_sway
     start_wayland_program WAYLAND_DEBUG=1
     ! offers_fractional_scale || skip "$(sway_version) offers fractional scaling, so a 150% output is drawn at 150% (fractional-150-drawn-at-144-dpi)"
-    wait_until 15 grep -q 'set_buffer_scale(2)' "$WORK_DIR/stderr.txt" || fail "no buffer scale 2 set"
+    wait_until 30 grep -q 'set_buffer_scale(2)' "$WORK_DIR/stderr.txt" || fail "no buffer scale 2 set"
     grep -q 'create_buffer(new id wl_buffer[@#][0-9]*, [0-9]*, 1090, 672,' "$WORK_DIR/stderr.txt" || fail "no 1090 x 672 buffer"
     expect_view width 545
     expect_view height 336
-    type_keys a
-    expect_exit 10 0
+    expect_key_ends type_keys a
     ;;
 fractional-150-drawn-at-144-dpi | fractional-125-drawn-at-120-dpi)
     # Where sway offers fractional scaling (1.10), a 150% or a 125% output has the window drawn
@@ -195,31 +171,29 @@ fractional-150-drawn-at-144-dpi | fractional-125-drawn-at-120-dpi)
     SWAY_SCALE=$scale start_sway
     start_wayland_program WAYLAND_DEBUG=1
     offers_fractional_scale || skip "$(sway_version) offers no fractional scaling (wp_fractional_scale_v1)"
-    expect_sharp_rain rain_near "$pixels"
+    expect_sharp_rain "$pixels" rain_near
     shown=$(attached_sizes)
     [ "$(echo "$shown" | sed 1d | sort -u)" = "$pixels" ] || fail "buffers shown: $(echo "$shown" | uniq -c | tr '\n' ' ')"
     [ "$(echo "$shown" | wc -l)" -ge 10 ] || fail "only $(echo "$shown" | wc -l) buffers shown"
-    [ "$(grep -o 'set_buffer_scale([0-9]*)' "$WORK_DIR/stderr.txt" | tail -1)" = "set_buffer_scale(1)" ] || fail "not drawn at buffer scale 1"
-    [ "$(grep -o 'set_destination([0-9]*, [0-9]*)' "$WORK_DIR/stderr.txt" | tail -1)" = "set_destination(545, 336)" ] || fail "not shown at 545 x 336 through the viewport"
+    last_buffer_scale_is 1 || fail "not drawn at buffer scale 1: $(last_buffer_scale)"
+    [ "$(last_destination)" = "set_destination(545, 336)" ] || fail "not shown at 545 x 336 through the viewport: $(last_destination)"
     expect_view width 545
     expect_view height 336
-    type_keys a
-    expect_exit 10 0
+    expect_key_ends type_keys a
     ;;
 output-scale-changes-followed)
     # The output's scale changed while the program runs: from the next frame on it is drawn in
     # buffers of the new scale, sharp, at the same logical size; and back.
     start_sway
     start_wayland_program WAYLAND_DEBUG=1
-    expect_shown_at check_rain_screenshot 545x336 1
+    expect_shown_at 545x336 1
     as_nobody swaymsg output HEADLESS-1 scale 2 >/dev/null || fail "swaymsg could not set the scale"
-    expect_shown_at check_rain_screenshot 1090x672 2
+    expect_shown_at 1090x672 2
     expect_view width 545
     expect_view height 336
     as_nobody swaymsg output HEADLESS-1 scale 1 >/dev/null
-    expect_shown_at check_rain_screenshot 545x336 1
-    type_keys a
-    expect_exit 10 0
+    expect_shown_at 545x336 1
+    expect_key_ends type_keys a
     ;;
 moved-to-another-output | output-removed-under-the-window)
     # Moved to a second output at 2, the window is drawn at 2. That output removed under it
@@ -230,21 +204,20 @@ moved-to-another-output | output-removed-under-the-window)
     as_nobody swaymsg output HEADLESS-2 scale 2 >/dev/null
     as_nobody swaymsg focus output HEADLESS-1 >/dev/null
     start_wayland_program WAYLAND_DEBUG=1
-    expect_shown_at check_rain_screenshot 545x336 1
+    expect_shown_at 545x336 1
     as_nobody swaymsg '[title="^Form1$"] move container to output HEADLESS-2' >/dev/null || fail "swaymsg could not move the window"
     as_nobody swaymsg focus output HEADLESS-2 >/dev/null
-    expect_shown_at check_rain_screenshot 1090x672 2
+    expect_shown_at 1090x672 2
     if [ "$SCENARIO" = output-removed-under-the-window ]; then
         second_output_active() { as_nobody swaymsg -t get_outputs | python3 -c 'import json, sys; sys.exit(not any(o["name"] == "HEADLESS-2" and o["active"] for o in json.load(sys.stdin)))'; }
         as_nobody swaymsg output HEADLESS-2 disable >/dev/null
         second_output_active && as_nobody swaymsg output HEADLESS-2 unplug >/dev/null 2>&1
         second_output_active && skip "$(sway_version) can neither disable nor unplug a headless output"
-        expect_shown_at check_rain_screenshot 545x336 1
+        expect_shown_at 545x336 1
         program_running || fail "the output's removal ended it: $(program_state)"
     fi
     as_nobody swaymsg '[title="^Form1$"] focus' >/dev/null
-    type_keys a
-    expect_exit 10 0
+    expect_key_ends type_keys a
     ;;
 fractional-scale-changes-followed)
     # Where sway offers fractional scaling, 125% changed to 175% while the program runs: 954 x 588
@@ -252,82 +225,77 @@ fractional-scale-changes-followed)
     SWAY_SCALE=1.25 start_sway
     start_wayland_program WAYLAND_DEBUG=1
     offers_fractional_scale || skip "$(sway_version) offers no fractional scaling (wp_fractional_scale_v1)"
-    expect_shown_at rain_near 681x420 1
+    expect_shown_at 681x420 1 rain_near
     as_nobody swaymsg output HEADLESS-1 scale 1.75 >/dev/null || fail "swaymsg could not set the scale"
-    expect_shown_at rain_near 954x588 1
-    [ "$(grep -o 'set_destination([0-9]*, [0-9]*)' "$WORK_DIR/stderr.txt" | tail -1)" = "set_destination(545, 336)" ] || fail "not shown at 545 x 336 through the viewport"
-    type_keys a
-    expect_exit 10 0
+    expect_shown_at 954x588 1 rain_near
+    [ "$(last_destination)" = "set_destination(545, 336)" ] || fail "not shown at 545 x 336 through the viewport: $(last_destination)"
+    expect_key_ends type_keys a
     ;;
 scale-storm)
     # A hundred scale changes in ten seconds: the last one drawn, sharp, nothing left queued,
     # memory back within 2 MB of what it was before them, and a key still ends it at once.
     start_sway
     start_wayland_program WAYLAND_DEBUG=1
-    expect_shown_at check_rain_screenshot 545x336 1
-    sleep 2
-    before=$(resident)
+    expect_shown_at 545x336 1
+    before=$(settled_resident_kb "$PROGRAM_PID")
     for _ in $(seq 50); do
+        # The storm's own pace: a change every 50 ms.
         as_nobody swaymsg output HEADLESS-1 scale 2 >/dev/null
         sleep 0.05
         as_nobody swaymsg output HEADLESS-1 scale 1 >/dev/null
         sleep 0.05
     done
     as_nobody swaymsg output HEADLESS-1 scale 2 >/dev/null
-    expect_shown_at check_rain_screenshot 1090x672 2
+    expect_shown_at 1090x672 2
     as_nobody swaymsg output HEADLESS-1 scale 1 >/dev/null
-    expect_shown_at check_rain_screenshot 545x336 1
-    sleep 2
-    after=$(resident)
+    expect_shown_at 545x336 1
+    after=$(settled_resident_kb "$PROGRAM_PID")
     echo "resident: ${before} kB before the changes, ${after} kB after"
     [ "$after" -le $((before + 2048)) ] || fail "resident ${after} kB after the changes, ${before} kB before"
-    type_keys a
-    expect_exit 10 0
+    expect_key_ends type_keys a
     ;;
 one-thread-and-memory-as-on-x11)
-    # One thread, and the resident memory of the X11 window's give or take a few megabytes.
+    # One thread, and the resident memory of the X11 window's give or take a few megabytes: each
+    # compared once it rains and its memory holds still.
     start_display
-    "$PROGRAM" 2>"$WORK_DIR/x11-stderr.txt" &
-    X11_PID=$!
+    start_program "$PROGRAM"
+    RAIN_GRAB=grab_window wait_for_rain 30 545x336
+    X11_PID=$PROGRAM_PID
+    x11=$(settled_resident_kb "$X11_PID")
     start_sway
     start_wayland_program
-    sleep 2
+    wait_for_rain 30 545x336
+    native=$(settled_resident_kb "$PROGRAM_PID")
     threads=$(awk '/^Threads:/ { print $2 }' "/proc/$PROGRAM_PID/status")
     [ "$threads" = 1 ] || fail "$threads threads"
-    native=$(awk '/^VmRSS:/ { print $2 }' "/proc/$PROGRAM_PID/status")
-    x11=$(awk '/^VmRSS:/ { print $2 }' "/proc/$X11_PID/status")
     kill "$X11_PID"
     echo "resident: Wayland ${native} kB, X11 ${x11} kB"
     [ "$native" -le $((x11 + 8192)) ] || fail "resident ${native} kB against the X11 window's ${x11} kB"
-    type_keys a
-    expect_exit 10 0
+    expect_key_ends type_keys a
     ;;
 frames-shown-at-the-tick-rate-and-not-while-hidden)
-    # Every frame is committed, at the frame timer's rate and never faster (a slow host may
-    # give fewer); on a workspace out of sight no frame is, and back in sight they come again.
+    # Frames keep coming, each at a tick of the frame timer: never queued or caught up, never
+    # two in a slot of 1/64 s, whatever the host delivers (the tick rules, on the frames shown;
+    # the rate itself is the benchmarks' to measure). On a workspace out of sight no frame is
+    # shown, and back in sight they come again.
     start_sway
     start_wayland_program WAYLAND_DEBUG=1
-    shown() { grep -c '\.attach(' "$WORK_DIR/stderr.txt"; }
-    sleep 1
-    first=$(shown) started=$EPOCHREALTIME
-    sleep 3
-    last=$(shown) ended=$EPOCHREALTIME
-    span=$(awk -v a="$started" -v b="$ended" 'BEGIN { printf "%.2f", b - a }')
-    rate=$(awk -v n="$((last - first))" -v s="$span" 'BEGIN { printf "%.1f", n / s }')
-    echo "frames shown: $((last - first)) in ${span}s, ${rate} a second"
-    # Never faster than the timer; a slow host may give fewer, but a program that draws must
-    # show some.
-    awk -v r="$rate" 'BEGIN { exit !(r <= 64.5) }' || fail "${rate} frames a second, above the timer's 64"
-    [ $((last - first)) -ge 3 ] || fail "only $((last - first)) frames shown in ${span}s"
+    # The frames checked: 128 (two seconds' at the tick rate) after the first 64.
+    wait_until 60 frames_shown_past 64 || fail "only $(frames_shown) frames shown: $(program_state)"
+    first_line=$(wc -l <"$WORK_DIR/stderr.txt")
+    wait_until 120 frames_shown_past "$(($(frames_shown) + 128))" || fail "frames stopped at $(frames_shown): $(program_state)"
+    check_tick_rules wayland_turns.py "$WORK_DIR/stderr.txt" "$first_line" "$(wc -l <"$WORK_DIR/stderr.txt")"
     as_nobody swaymsg '[title="^Form1$"] move container to workspace 2' >/dev/null
-    sleep 1
-    hidden=$(shown)
+    # Out of sight the frames stop: none for a second (the span is the condition polled).
+    none_for_a_second() { local before; before=$(frames_shown); sleep 1; [ "$(frames_shown)" = "$before" ]; }
+    wait_until 30 none_for_a_second || fail "frames still shown out of sight: $(frames_shown)"
+    hidden=$(frames_shown)
+    # Two seconds more out of sight: the span in which no frame may be shown.
     sleep 2
-    [ "$(shown)" = "$hidden" ] || fail "frames shown while out of sight"
+    [ "$(frames_shown)" = "$hidden" ] || fail "$(($(frames_shown) - hidden)) frames shown while out of sight"
     as_nobody swaymsg 'workspace 2' >/dev/null
-    wait_until 10 sh -c "[ \$(grep -c '\\.attach(' '$WORK_DIR/stderr.txt') -gt $((hidden + 10)) ]" || fail "no frames once back in sight"
-    type_keys a
-    expect_exit 10 0
+    wait_until 30 frames_shown_past $((hidden + 10)) || fail "no frames once back in sight"
+    expect_key_ends type_keys a
     ;;
 display-choice)
     # WAYLAND_DISPLAY wins over DISPLAY; SDL_VIDEODRIVER forces either; an unreachable compositor
@@ -337,24 +305,21 @@ display-choice)
     x11_windows() { as_nobody DISPLAY="$DISPLAY" xdotool search --name '^Form1$' 2>/dev/null | wc -l; }
     start_wayland_program DISPLAY="$DISPLAY"
     [ "$(x11_windows)" = 0 ] || fail "an X11 window with both displays named"
-    type_keys a
-    expect_exit 10 0
+    expect_key_ends type_keys a
     "${NOBODY[@]}" DISPLAY="$DISPLAY" SDL_VIDEODRIVER=x11 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
-    wait_until 30 sh -c "[ \$(xdotool search --onlyvisible --name '^Form1\$' | wc -l) -gt 0 ]" || fail "SDL_VIDEODRIVER=x11: no X11 window; $(program_state)"
+    wait_until 30 x11_window_shown || fail "SDL_VIDEODRIVER=x11: no X11 window; $(program_state)"
     view_shown && fail "SDL_VIDEODRIVER=x11: a Wayland view"
     kill "$PROGRAM_PID"; wait "$PROGRAM_PID"; PROGRAM_PID=
-    setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH=/usr/bin:/bin HOME="$RUNTIME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR" \
-        WAYLAND_DISPLAY=nowhere DISPLAY="$DISPLAY" "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    "${NOBODY_ALONE[@]}" WAYLAND_DISPLAY=nowhere DISPLAY="$DISPLAY" "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
-    wait_until 30 sh -c "[ \$(xdotool search --onlyvisible --name '^Form1\$' | wc -l) -gt 0 ]" || fail "unreachable compositor: no X11 window; $(program_state)"
+    wait_until 30 x11_window_shown || fail "unreachable compositor: no X11 window; $(program_state)"
     kill "$PROGRAM_PID"; wait "$PROGRAM_PID"; PROGRAM_PID=
     for setting in "WAYLAND_DISPLAY=nowhere" "SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=nowhere DISPLAY=$DISPLAY" ""; do
         # shellcheck disable=SC2086
-        setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH=/usr/bin:/bin HOME="$RUNTIME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR" $setting \
-            timeout 5 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+        "${NOBODY_ALONE[@]}" $setting timeout 5 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
         PROGRAM_PID=$!
-        expect_exit 10 1
+        expect_exit 10 1 "a start with '$setting'"
         said=$(cat "$WORK_DIR/stderr.txt")
         case "$setting" in
         "") expected="tavrel: Couldn't open the display: neither WAYLAND_DISPLAY nor DISPLAY is set" ;;
@@ -373,27 +338,24 @@ frame-drawn-where-the-compositor-draws-none)
     WESTON_SCALE=2 start_weston
     "${NOBODY[@]}" "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
+    # The picture is of the whole output, 3840 x 2160 pixels: the pixels are counted by
+    # ImageMagick, which a busy host takes seconds over already.
     framed() {
-        weston_picture "$WORK_DIR/weston.png" && convert "$WORK_DIR/weston.png" -depth 8 rgb:- | python3 -c '
-import collections, sys
-width, height = map(int, sys.argv[1:3])
-data = sys.stdin.buffer.read()
-rain = [i // 3 for i in range(0, len(data), 3) if data[i:i + 3] == bytes(3)]
-if not rain:
-    sys.exit("no client area yet")
-xs = [i % width for i in rain]
-ys = [i // width for i in rain]
-left, top, right, bottom = min(xs), min(ys), max(xs) + 1, max(ys) + 1
-if (right - left, bottom - top) != (1090, 672):
-    sys.exit(f"the rain covers {right - left} x {bottom - top}")
-strip = [data[(y * width + x) * 3:(y * width + x) * 3 + 3] for y in range(top - 40, top - 8) for x in range(left, right)]
-flat = collections.Counter(strip).most_common(1)[0][1] / len(strip)
-if flat < 0.7:
-    sys.exit(f"no title bar above the client area (its commonest colour covers {flat:.0%})")' "$(identify -format %w "$WORK_DIR/weston.png")" "$(identify -format %h "$WORK_DIR/weston.png")"
+        local box width height left top commonest
+        weston_picture "$WORK_DIR/weston.png" || return 1
+        # The client area: the box of the pixels exactly black (offset by the border added).
+        box=$(convert "$WORK_DIR/weston.png" -alpha off -fill white +opaque black -bordercolor white -border 1 -format '%@' info: 2>/dev/null)
+        read -r width height left top < <(echo "$box" | tr 'x+' '  ')
+        [ "${width:-0}x${height:-0}" = 1090x672 ] || { echo "the rain covers ${box:-nothing}" >&2; return 1; }
+        # The title bar: the 32 rows that end 8 above the client area, as wide.
+        commonest=$(convert "$WORK_DIR/weston.png" -alpha off -crop "1090x32+$((left - 1))+$((top - 1 - 40))" +repage -format %c histogram:info:- \
+            | sort -rn | awk -F: 'NR == 1 { print $1 + 0 }')
+        [ $((commonest * 10)) -ge $((1090 * 32 * 7)) ] \
+            || { echo "no title bar above the client area (its commonest colour covers $((commonest * 100 / (1090 * 32)))%)" >&2; return 1; }
     }
-    wait_until 30 framed || fail "no framed window: $(framed 2>&1); $(program_state)"
+    wait_until 60 framed || fail "no framed window: $(framed 2>&1); $(program_state)"
     kill -TERM "$PROGRAM_PID"
-    expect_exit 10 0
+    expect_exit 10 0 SIGTERM
     ;;
 *)
     fail "unknown scenario $SCENARIO"

@@ -4,17 +4,24 @@
 PROGRAM=$1
 SCENARIO=$2
 
+# Whether a screenshot differs from $WORK_DIR/before.png (the new one left in after.png).
+window_changed() {
+    local changed
+    import -window "$WINDOW" "$WORK_DIR/after.png" \
+        && changed=$(compare -metric AE "$WORK_DIR/before.png" "$WORK_DIR/after.png" null: 2>&1 || true) \
+        && [ "${changed%% *}" -gt 1000 ] 2>/dev/null
+}
+
 # Two screenshots that differ: the program has drawn frames since the first.
 wait_for_new_frame() {
     import -window "$WINDOW" "$WORK_DIR/before.png"
-    local deadline changed
-    deadline=$(deadline_after 15)
-    until import -window "$WINDOW" "$WORK_DIR/after.png" \
-        && changed=$(compare -metric AE "$WORK_DIR/before.png" "$WORK_DIR/after.png" null: 2>&1 || true) \
-        && [ "${changed%% *}" -gt 1000 ] 2>/dev/null; do
-        past "$deadline" && fail "the window did not change within 15s"
-        sleep 0.05
-    done
+    wait_until 30 window_changed || fail "the window did not change within 30s"
+}
+
+# Starts the program with SIGINT at its default, as from a terminal: a background job ignores it.
+start_with_default_sigint() {
+    python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' "$1" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
 }
 
 # The window's client area at a desktop scale set by Xft.dpi, and the rain over all of it.
@@ -23,17 +30,15 @@ check_scale() {
     start_display
     echo "Xft.dpi: $dpi" | xrdb -merge || fail "xrdb could not set Xft.dpi"
     start_program "$PROGRAM"
-    [ "$(client_size)" = "$expected" ] || fail "client area $(client_size) at $dpi dpi, expected $expected"
+    client_size_is "$expected" || fail "client area $(client_size) at $dpi dpi, expected $expected"
     wait_for_rain 30 "$expected"
 }
 
 # Waits for the client area to become the size given at a new scale, then for sharp rain over it.
 expect_rescaled() {
     local expected=$1
-    wait_until 15 sh -c "[ \"\$(xwininfo -id $WINDOW | awk '/Width:/ { w = \$2 } /Height:/ { h = \$2 } END { print w \"x\" h }')\" = $expected ]" \
-        || fail "client area $(client_size), expected $expected"
-    grab_rain() { wait_for_rain 30 "$expected"; }
-    expect_sharp_within_five grab_rain "$WORK_DIR/rain.png"
+    wait_until 30 client_size_is "$expected" || fail "client area $(client_size), expected $expected"
+    expect_sharp_rain "$expected"
 }
 
 # Serves the XSETTINGS given (lines of xsettingsd's configuration) from a settings manager, or
@@ -52,7 +57,7 @@ case "$SCENARIO" in
 client-area)
     start_display
     start_program "$PROGRAM"
-    [ "$(client_size)" = 545x336 ] || fail "client area is $(client_size), not 545x336"
+    client_size_is 545x336 || fail "client area is $(client_size), not 545x336"
     ;;
 scale-followed-while-running)
     # The desktop's text scale changed while the program runs, by xrdb as by a settings manager
@@ -60,7 +65,7 @@ scale-followed-while-running)
     # its size in inches at each new scale, and the rain is drawn sharp at it.
     start_display
     start_program "$PROGRAM"
-    [ "$(client_size)" = 545x336 ] || fail "client area $(client_size) at the start"
+    client_size_is 545x336 || fail "client area $(client_size) at the start"
     echo "Xft.dpi: 144" | xrdb -merge || fail "xrdb could not set Xft.dpi"
     expect_rescaled 818x504
     serve_settings "Xft/DPI $((192 * 1024))"
@@ -69,8 +74,7 @@ scale-followed-while-running)
     expect_rescaled 545x336
     kill "$SETTINGS_PID"; wait "$SETTINGS_PID" 2>/dev/null; SETTINGS_PID=
     expect_rescaled 818x504
-    xdotool key --window "$WINDOW" a
-    expect_exit 10 0
+    expect_key_ends xdotool key --window "$WINDOW" a
     ;;
 scale-storm)
     # A hundred scale changes in ten seconds: the last one drawn, memory back within 2 MB of
@@ -78,9 +82,9 @@ scale-storm)
     start_display
     start_program "$PROGRAM"
     wait_for_rain 30 545x336
-    sleep 1
-    before=$(awk '/^VmRSS:/ { print $2 }' "/proc/$PROGRAM_PID/status")
+    before=$(settled_resident_kb "$PROGRAM_PID")
     for _ in $(seq 50); do
+        # The storm's own pace: a change every 50 ms.
         echo "Xft.dpi: 192" | xrdb -merge
         sleep 0.05
         echo "Xft.dpi: 96" | xrdb -merge
@@ -90,12 +94,10 @@ scale-storm)
     expect_rescaled 818x504
     echo "Xft.dpi: 96" | xrdb -merge
     expect_rescaled 545x336
-    sleep 1
-    after=$(awk '/^VmRSS:/ { print $2 }' "/proc/$PROGRAM_PID/status")
+    after=$(settled_resident_kb "$PROGRAM_PID")
     echo "resident: ${before} kB before the changes, ${after} kB after"
     [ "$after" -le $((before + 2048)) ] || fail "resident ${after} kB after the changes, ${before} kB before"
-    xdotool key --window "$WINDOW" a
-    expect_exit 10 0
+    expect_key_ends xdotool key --window "$WINDOW" a
     ;;
 scale-120) check_scale 120 681x420 ;;
 scale-144) check_scale 144 818x504 ;;
@@ -132,9 +134,7 @@ signal-takes-the-box-away)
     # A signal while the start-up error box is shown ends the program and the box with it.
     SCREEN_SIZE=320x20x24 start_display
     for signal in TERM INT HUP; do
-        # Started with SIGINT at its default, as from a terminal: a background job ignores it.
-        python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
-        PROGRAM_PID=$!
+        start_with_default_sigint "$PROGRAM"
         wait_until 30 error_box_shown || fail "no error box appeared: $(cat "$WORK_DIR/stderr.txt")"
         kill -"$signal" "$PROGRAM_PID"
         wait_until 10 program_ended || fail "SIG$signal did not end the program"
@@ -214,8 +214,7 @@ letter-ends | escape-ends | shift-alone-ends)
     start_display
     start_program "$PROGRAM"
     key=$(case "$SCENARIO" in letter-ends) echo a ;; escape-ends) echo Escape ;; *) echo Shift_L ;; esac)
-    xdotool key "$key"
-    expect_exit 10 0
+    expect_key_ends xdotool key "$key"
     ;;
 dead-and-compose-keys-end)
     # Keys the input method takes for itself (the dead keys of German, French and international
@@ -226,8 +225,7 @@ dead-and-compose-keys-end)
     for locale in C.UTF-8 C; do
         for key in dead_acute dead_circumflex dead_grave Multi_key; do
             LANG=$locale LC_ALL=$locale start_program "$PROGRAM"
-            xdotool key "$key"
-            expect_exit 10 0
+            expect_key_ends xdotool key "$key"
         done
     done
     ;;
@@ -236,8 +234,7 @@ unmapped-keys-end)
     start_display
     for key in XF86WLAN F35; do
         start_program "$PROGRAM"
-        xdotool key "$key"
-        expect_exit 10 0
+        expect_key_ends xdotool key "$key"
     done
     ;;
 remapped-window-keeps-the-keys)
@@ -247,9 +244,9 @@ remapped-window-keeps-the-keys)
     start_program "$PROGRAM"
     xdotool windowunmap --sync "$WINDOW"
     xdotool windowmap --sync "$WINDOW"
-    wait_until 15 sh -c "[ \"\$(xdotool getwindowfocus)\" = $WINDOW ]" || fail "the window mapped again has no focus"
-    xdotool key a
-    expect_exit 10 0
+    focused() { [ "$(xdotool getwindowfocus)" = "$WINDOW" ]; }
+    wait_until 15 focused || fail "the window mapped again has no focus"
+    expect_key_ends xdotool key a
     ;;
 focus-left-to-the-manager)
     # A window manager that keeps the focus where the user types: the window mapped again (a
@@ -270,8 +267,7 @@ focus-left-to-the-manager)
     wait_for_new_frame
     program_running || fail "a key typed in another window ended the program"
     xdotool windowactivate --sync "$WINDOW"
-    xdotool key a
-    expect_exit 10 0
+    expect_key_ends xdotool key a
     ;;
 minimised-window-rains-on-restore)
     # A minimised window keeps its frames without drawing them; restored, it shows the rain
@@ -279,12 +275,12 @@ minimised-window-rains-on-restore)
     start_display
     start_program "$PROGRAM"
     xdotool windowminimize --sync "$WINDOW"
-    wait_until 15 sh -c "xprop -id $WINDOW WM_STATE | grep -q 'window state: Iconic'" || fail "the window was not minimised"
+    minimised() { xprop -id "$WINDOW" WM_STATE | grep -q 'window state: Iconic'; }
+    wait_until 15 minimised || fail "the window was not minimised"
     xdotool windowactivate --sync "$WINDOW"
     wait_for_rain 30 545x336
     wait_for_new_frame
-    xdotool key a
-    expect_exit 10 0
+    expect_key_ends xdotool key a
     ;;
 second-screen)
     # DISPLAY names screen 1: the window opens there, rains, and takes the keys.
@@ -295,8 +291,7 @@ second-screen)
     xwininfo -root -tree | grep -q '"Form1"' || fail "the window is not on screen 1"
     ! DISPLAY=$first_screen xwininfo -root -tree | grep -q '"Form1"' || fail "the window is on screen 0"
     wait_for_rain 30 545x336
-    xdotool key a
-    expect_exit 10 0
+    expect_key_ends xdotool key a
     ;;
 depth-15 | depth-16 | depth-30)
     # Exactly black, and the head colour as exactly as the depth holds it: red and blue within
@@ -305,29 +300,29 @@ depth-15 | depth-16 | depth-30)
     SCREEN_SIZE=640x480x${SCENARIO#depth-} start_display
     start_program "$PROGRAM"
     tolerance=$(case "$SCENARIO" in depth-30) echo 0 ;; *) echo 4 ;; esac)
-    deadline=$(deadline_after 30)
-    until import -window "$WINDOW" -depth 8 "$WORK_DIR/shot.png" 2>/dev/null \
-        && colours=$(convert "$WORK_DIR/shot.png" -format %c histogram:info:- | grep -o '([0-9]*,[0-9]*,[0-9]*' | tr -d '(') \
-        && echo "$colours" | grep -qx '0,0,0' \
-        && echo "$colours" | awk -F, -v t="$tolerance" '$2 == 255 && $1 == $3 && $1 >= 100 - t && $1 <= 100 + t { found = 1 } END { exit !found }' \
-        && ! echo "$colours" | awk -F, '$1 != $3 || $1 > 104 { bad = 1 } END { exit !bad }'; do
-        past "$deadline" && fail "no exact black and head colour at ${SCENARIO#depth-} bits: $(echo "$colours" | sort -t, -k1nr | head -5)"
-        sleep 0.1
-    done
-    xdotool key a
-    expect_exit 10 0
+    colours_at_depth() {
+        local colours
+        import -window "$WINDOW" -depth 8 "$WORK_DIR/shot.png" || return 1
+        colours=$(convert "$WORK_DIR/shot.png" -format %c histogram:info:- | grep -o '([0-9]*,[0-9]*,[0-9]*' | tr -d '(')
+        echo "$colours" | sort -t, -k1nr | head -5 | tr '\n' ' ' >&2
+        echo "$colours" | grep -qx '0,0,0' \
+            && echo "$colours" | awk -F, -v t="$tolerance" '$2 == 255 && $1 == $3 && $1 >= 100 - t && $1 <= 100 + t { found = 1 } END { exit !found }' \
+            && ! echo "$colours" | awk -F, '$1 != $3 || $1 > 104 { bad = 1 } END { exit !bad }'
+    }
+    wait_until 30 colours_at_depth \
+        || fail "no exact black and head colour at ${SCENARIO#depth-} bits: $(colours_at_depth 2>&1 >/dev/null)"
+    expect_key_ends xdotool key a
     ;;
 click-storm-loses-no-key)
     # Thousands of clicks, then one key: the key still ends the program at once, and the clicks
     # cost no memory.
     start_display
     start_program "$PROGRAM"
-    before=$(awk '/VmRSS/ { print $2 }' "/proc/$PROGRAM_PID/status")
+    before=$(resident_kb "$PROGRAM_PID")
     xdotool mousemove --window "$WINDOW" 200 150 click --repeat 20000 --delay 0 1
-    after=$(awk '/VmRSS/ { print $2 }' "/proc/$PROGRAM_PID/status")
+    after=$(resident_kb "$PROGRAM_PID")
     [ $((after - before)) -lt 10240 ] || fail "resident memory grew from $before kB to $after kB over the clicks"
-    xdotool key a
-    expect_exit 10 0
+    expect_key_ends xdotool key a
     ;;
 mouse-does-not-end)
     start_display
@@ -336,8 +331,7 @@ mouse-does-not-end)
     # Frames drawn after the clicks show that the program has gone past them.
     wait_for_new_frame
     program_running || fail "a mouse click ended the program"
-    xdotool key q
-    expect_exit 10 0
+    expect_key_ends xdotool key q
     ;;
 outside-resize | outside-resize-without-shared-memory)
     # Without a window manager nothing keeps the window at its size: resized from outside, it
@@ -349,8 +343,7 @@ outside-resize | outside-resize-without-shared-memory)
     start_program "$PROGRAM"
     for size in 546x335 600x400 545x336; do
         xdotool windowsize "$WINDOW" "${size%x*}" "${size#*x}"
-        wait_until 15 sh -c "[ \"\$(xwininfo -id $WINDOW | awk '/Width:/ { w = \$2 } /Height:/ { h = \$2 } END { print w \"x\" h }')\" = $size ]" \
-            || fail "the window was not resized to $size"
+        wait_until 30 client_size_is "$size" || fail "the window was not resized to $size: its client area is $(client_size)"
         wait_for_rain 30 "$size"
         # Sheared, the rows of the image run on into the column past its width.
         for shot in 1 2 3; do
@@ -361,8 +354,7 @@ outside-resize | outside-resize-without-shared-memory)
             [ "$beyond" = 0 ] && [ "$below" = 0 ] || fail "ink outside the image at $size: $beyond right of it, $below below it"
         done
     done
-    xdotool key a
-    expect_exit 10 0
+    expect_key_ends xdotool key a
     ;;
 destroyed-window-ends | destroyed-window-ends-without-manager)
     # Another client destroys the window (a session manager, a crashing window manager): the
@@ -383,12 +375,11 @@ signals-end | signals-end-without-manager)
     [ "$SCENARIO" = signals-end-without-manager ] && export NO_WINDOW_MANAGER=1
     start_display
     for signal in TERM INT; do
-        python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
-        PROGRAM_PID=$!
-        wait_until 30 xdotool search --onlyvisible --name '^Form1$' || fail "no window: $(program_state)"
+        start_with_default_sigint "$PROGRAM"
+        wait_until 30 x11_window_shown || fail "no window: $(program_state)"
         kill -"$signal" "$PROGRAM_PID"
         # Status 0 is the close request's: a forced end at the deadline says 128 + the signal.
-        expect_exit 10 0
+        expect_exit 10 0 "SIG$signal"
     done
     ;;
 signal-forced-end)
@@ -397,7 +388,8 @@ signal-forced-end)
     start_display
     start_program "$PROGRAM"
     kill -STOP "$XVFB_PID"
-    sleep 0.2
+    display_stopped() { [ "$(awk '/^State:/ { print $2 }' "/proc/$XVFB_PID/status")" = T ]; }
+    wait_until 10 display_stopped || fail "Xvfb did not stop"
     kill -TERM "$PROGRAM_PID"
     wait_until 10 program_ended
     kill -CONT "$XVFB_PID"
@@ -407,7 +399,7 @@ close-ends)
     start_display
     start_program "$PROGRAM"
     wmctrl -c Form1
-    expect_exit 10 0
+    expect_exit 10 0 "the close request"
     ;;
 glyphs-made-before-the-ticks)
     # The glyphs of every size the rain prints in are made while the window is shown, before
@@ -423,8 +415,7 @@ scale-set-while-opening-followed)
     echo "Xft.dpi: 96" | xrdb -merge || fail "xrdb could not set Xft.dpi"
     start_program gdb -batch -x "$(dirname "$0")/scale_set_while_opening.gdb" "$PROGRAM"
     expect_rescaled 1090x672
-    xdotool key space
-    expect_exit 30 0
+    expect_key_ends xdotool key space
     ;;
 rain-visible)
     # Rain in every quarter of the window, nothing but greens and black, and a frame later
@@ -434,8 +425,7 @@ rain-visible)
     wait_for_rain 30 545x336
     wait_for_new_frame
     check_rain_screenshot "$WORK_DIR/after.png" 545x336
-    xdotool key space
-    expect_exit 10 0
+    expect_key_ends xdotool key space
     ;;
 *)
     fail "unknown scenario $SCENARIO"

@@ -53,17 +53,17 @@ stop_wine() {
     stop_display
 }
 
-# Has Wine trace the program's waits and the images it shows, with timestamps, into its stderr.
+# Has Wine trace the program's waits and the images it shows into its stderr, each line stamped
+# by strace as the program writes it, into $WORK_DIR/turns.txt: TURN_TRACER is the command to
+# start the program under. Wine's own stamps (+timestamp) are its tick count, which the server
+# renews only when it runs: on a busy host they lag the clock by up to tens of milliseconds. Only
+# the program's first thread is traced, the one that waits and draws.
+TURN_TRACER=()
 trace_turns() {
     wine_setting 'HKCU\Software\Wine\Debug' RelayInclude REG_SZ 'gdi32.SetDIBitsToDevice;user32.MsgWaitForMultipleObjects'
-    export WINEDEBUG=+timestamp,+relay
+    export WINEDEBUG=+relay
+    TURN_TRACER=(strace -qq -ttt -s 80 -e trace=write -e signal=none -o "$WORK_DIR/turns.txt")
 }
 
-# The tick rules (tick_rules.py) on the turns traced, after the first seconds given.
-check_tick_rules() {
-    local settle=$1 here
-    here=$(dirname "${BASH_SOURCE[0]}")
-    [ -n "${TAVREL_KEEP_TRACE:-}" ] && cp "$WORK_DIR/stderr.txt" "$TAVREL_KEEP_TRACE"
-    python3 "$here/wine_turns.py" "$WORK_DIR/stderr.txt" "$settle" >"$WORK_DIR/turns.json" || fail "no turns in the trace"
-    python3 "$here/tick_rules.py" "$WORK_DIR/turns.json" || fail "the ticks broke a rule"
-}
+# The tick rules (check_tick_rules) on the turns traced, after the first seconds given.
+expect_wine_tick_rules() { check_tick_rules wine_turns.py "$WORK_DIR/turns.txt" "$1"; }

@@ -12,13 +12,13 @@ choose_wine "$EXE"
 started=$SECONDS
 start_wine "$DPI"
 [ -n "$TICK_RULES" ] && trace_turns
-WINDOW_WAIT=120 start_program "$WINE" "$EXE"
+WINDOW_WAIT=120 start_program "${TURN_TRACER[@]}" "$WINE" "$EXE"
 echo "the window showed $((SECONDS - started)) s after the prefix was begun"
 expected=$(python3 -c "import sys; d = int(sys.argv[1]); print(f'{(8175 * d + 720) // 1440}x{(5040 * d + 720) // 1440}')" "$DPI")
 [ "$(client_size)" = "$expected" ] || fail "client area is $(client_size) at $DPI dpi, expected $expected"
 wait_for_rain 30 "$expected"
+# Five seconds of frames for the tick rules: the span checked, not a wait for something.
 [ -n "$TICK_RULES" ] && sleep 5
-xdotool key a
-expect_exit 10 0
-[ -n "$TICK_RULES" ] && check_tick_rules 1
+expect_key_ends xdotool key a
+[ -n "$TICK_RULES" ] && expect_wine_tick_rules 1
 echo "PASS: the Windows build runs under Wine at $DPI dpi"

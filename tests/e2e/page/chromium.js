@@ -1,38 +1,31 @@
 // Debian's Chromium, headless, driven through its DevTools protocol over a pipe: no npm packages.
 "use strict";
 
-const { spawn } = require("child_process");
-const fs = require("fs");
-const os = require("os");
-const path = require("path");
+const { BrowserProcess, pollUntil } = require("./browser_process");
 
 const kChromium = process.env.CHROMIUM || "/usr/lib/chromium/chromium";
 
-class Browser {
+class Browser extends BrowserProcess {
   // Starts the browser with an empty profile; where Chromium's sandbox cannot run (as root), it
-  // runs without it.
+  // runs without it. Its protocol goes through the pipes on descriptors 3 and 4.
   static launch(extraFlags = []) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tavrel-chromium-"));
-    const flags = ["--headless", "--disable-gpu", "--remote-debugging-pipe", `--user-data-dir=${profile}`,
-      "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
-      "--disable-quic", "--disable-background-timer-throttling", "--disable-renderer-backgrounding", ...extraFlags, "about:blank"];
-    if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");
-    // In a process group of its own, so that its helpers end with it.
-    const child = spawn(kChromium, flags, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"], detached: true });
-    return new Browser(child, profile);
+    return new Browser(extraFlags);
   }
 
-  constructor(child, profile) {
-    this.child = child;
-    this.profile = profile;
+  constructor(extraFlags) {
+    super(kChromium, "Chromium", {
+      args: (profile) => [...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : []),
+        "--headless", "--disable-gpu", "--remote-debugging-pipe", `--user-data-dir=${profile}`,
+        "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
+        "--disable-quic", "--disable-background-timer-throttling", "--disable-renderer-backgrounding", ...extraFlags, "about:blank"],
+      stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
+    });
     this.nextId = 1;
     this.waiting = new Map();
     this.listeners = [];
     this.pages = [];
-    this.stderr = "";
-    child.stderr.on("data", (data) => (this.stderr += data));
     let pending = "";
-    child.stdio[4].on("data", (data) => {
+    this.child.stdio[4].on("data", (data) => {
       pending += data;
       let end;
       while ((end = pending.indexOf("\0")) >= 0) {
@@ -40,7 +33,6 @@ class Browser {
         pending = pending.slice(end + 1);
       }
     });
-    this.exited = new Promise((resolve) => child.on("exit", resolve));
   }
 
   receive(message) {
@@ -71,20 +63,8 @@ class Browser {
     return new Page(this, sessionId);
   }
 
-  async close() {
-    try {
-      await Promise.race([this.send("Browser.close"), new Promise((resolve) => setTimeout(resolve, 2000))]);
-    } catch (error) {
-      // Closing anyway.
-    }
-    try {
-      process.kill(-this.child.pid, "SIGKILL");
-    } catch (error) {
-      // Ended already.
-    }
-    await this.exited;
-    // Its helper processes may still be writing the profile as they end.
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  quit() {
+    return this.send("Browser.close");
   }
 }
 
@@ -126,13 +106,8 @@ class Page {
   }
 
   // Waits until the expression is true, up to a timeout in milliseconds.
-  async waitFor(expression, timeout = 30000) {
-    const end = Date.now() + timeout;
-    while (Date.now() < end) {
-      if (await this.evaluate(expression)) return;
-      await new Promise((resolve) => setTimeout(resolve, 20));
-    }
-    throw new Error(`timed out waiting for ${expression}`);
+  waitFor(expression, timeout = 30000) {
+    return pollUntil(() => this.evaluate(expression), expression, timeout);
   }
 
   // The page as shown, or the part of it clip gives ({ x, y, width, height } in CSS pixels,

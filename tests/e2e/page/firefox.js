@@ -2,11 +2,10 @@
 // messages prefixed with their length, over TCP): no npm packages, no geckodriver.
 "use strict";
 
-const { spawn } = require("child_process");
 const fs = require("fs");
 const net = require("net");
-const os = require("os");
 const path = require("path");
+const { BrowserProcess, pollUntil } = require("./browser_process");
 
 const kFirefox = process.env.FIREFOX || "/usr/bin/firefox-esr";
 
@@ -26,32 +25,33 @@ const kPreferences = {
   "extensions.update.enabled": false,
 };
 
-class Firefox {
-  static async launch() {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tavrel-firefox-"));
-    fs.writeFileSync(path.join(profile, "user.js"), Object.entries(kPreferences).map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`).join(""));
-    // The browser's own side (its zoom) is reached through Marionette's chrome context, which
-    // newer versions open only where system access is allowed.
-    const child = spawn(kFirefox, ["--headless", "--marionette", "--remote-allow-system-access", "--no-remote", "--profile", profile, "about:blank"], { stdio: ["ignore", "ignore", "pipe"], detached: true, env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: "1" } });
-    const firefox = new Firefox(child, profile);
-    child.stderr.on("data", (data) => (firefox.stderr += data));
-    const portFile = path.join(profile, "MarionetteActivePort");
-    for (let waited = 0; !fs.existsSync(portFile) || !fs.readFileSync(portFile, "utf8").trim(); waited += 100) {
-      if (waited > 60000 || child.exitCode !== null) throw new Error(`Firefox did not start Marionette: ${firefox.stderr.trim().split("\n").slice(-5).join("; ")}`);
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-    await firefox.connect(Number(fs.readFileSync(portFile, "utf8")));
-    await firefox.send("WebDriver:NewSession", { capabilities: { alwaysMatch: { acceptInsecureCerts: true } } });
-    return firefox;
+class Firefox extends BrowserProcess {
+  static launch() {
+    return new Firefox();
   }
 
-  constructor(child, profile) {
-    this.child = child;
-    this.profile = profile;
-    this.stderr = "";
+  // Waits for Marionette and opens a session: what the other calls need first.
+  async open() {
+    const portFile = path.join(this.profile, "MarionetteActivePort");
+    const port = await pollUntil(() => {
+      if (this.child.exitCode !== null) throw new Error("Firefox ended before it started Marionette");
+      return fs.existsSync(portFile) && Number(fs.readFileSync(portFile, "utf8").trim());
+    }, "Firefox to start Marionette", 60000, 100);
+    await this.connect(port);
+    await this.send("WebDriver:NewSession", { capabilities: { alwaysMatch: { acceptInsecureCerts: true } } });
+  }
+
+  constructor() {
+    // The browser's own side (its zoom) is reached through Marionette's chrome context, which
+    // newer versions open only where system access is allowed.
+    super(kFirefox, "Firefox", {
+      args: (profile) => ["--headless", "--marionette", "--remote-allow-system-access", "--no-remote", "--profile", profile, "about:blank"],
+      env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: "1" },
+      prepare: (profile) => fs.writeFileSync(path.join(profile, "user.js"),
+        Object.entries(kPreferences).map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`).join("")),
+    });
     this.nextId = 1;
     this.waiting = new Map();
-    this.exited = new Promise((resolve) => child.on("exit", resolve));
   }
 
   connect(port) {
@@ -95,18 +95,15 @@ class Firefox {
     return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject, command }));
   }
 
-  // The value of a function body run in the page (it returns what it gives).
-  async evaluate(body) {
-    return (await this.send("WebDriver:ExecuteScript", { script: body, args: [] })).value;
+  // The value of an expression in the page (or, in the chrome context, in the browser's own
+  // side); a promise's, once it resolves.
+  async evaluate(expression) {
+    return (await this.send("WebDriver:ExecuteScript", { script: `return (${expression});`, args: [] })).value;
   }
 
-  async waitFor(expression, timeout = 30000) {
-    const end = Date.now() + timeout;
-    while (Date.now() < end) {
-      if (await this.evaluate(`return !!(${expression});`)) return;
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    throw new Error(`timed out waiting for ${expression}`);
+  // Waits until the expression is true, up to a timeout in milliseconds.
+  waitFor(expression, timeout = 30000) {
+    return pollUntil(() => this.evaluate(expression), expression, timeout);
   }
 
   async screenshot() {
@@ -118,20 +115,12 @@ class Firefox {
     await this.send("WebDriver:PerformActions", { actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: key }, { type: "keyUp", value: key }] }] });
   }
 
-  async close() {
-    try {
-      await Promise.race([this.send("Marionette:Quit", { flags: ["eForceQuit"] }), new Promise((resolve) => setTimeout(resolve, 3000))]);
-    } catch (error) {
-      // Closing anyway.
-    }
+  quit() {
+    return this.send("Marionette:Quit", { flags: ["eForceQuit"] });
+  }
+
+  disconnect() {
     this.socket?.destroy();
-    try {
-      process.kill(-this.child.pid, "SIGKILL");
-    } catch (error) {
-      // Ended already.
-    }
-    await this.exited;
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 }
 

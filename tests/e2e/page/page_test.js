@@ -11,16 +11,14 @@ const { spawnSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
+const { pollUntil, withBrowser } = require("./browser_process");
+const { canvasPixels, check, checkEnded, noticeText, pause, runTest, waitForFrames } = require("./checks");
 const { Browser } = require("./chromium");
 const { decodePng } = require("./png");
 const { serve } = require("./server");
-const { checkRain, checkSharp, colours } = require("./rain_look");
+const { checkRain, checkSharp, checkSharpRain, colours } = require("./rain_look");
 
 const kClient = [545, 336];
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
 
 // Records every turn the page's timer callbacks make (when it started and ended, the ticks, frames
 // and steps it ran) and every turn the page asks for, for the tick rules to be checked on.
@@ -105,20 +103,6 @@ async function canvasFacts(page) {
   })()`);
 }
 
-const noticeText = (page) => page.evaluate("document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent");
-const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
-
-async function checkEnded(page) {
-  await page.waitFor("tavrel.ended");
-  check((await canvasFacts(page)) === null, "the canvas is still there");
-  const notice = await noticeText(page);
-  check(/ended/.test(notice), `the page does not say the program ended: "${notice}"`);
-  check(await page.evaluate("!!document.querySelector('#notice a[href]')"), "no link starts it again");
-  const frames = await page.evaluate("tavrel.frames");
-  await pause(300);
-  check((await page.evaluate("tavrel.frames")) === frames, "frames were shown after the end");
-}
-
 async function checkEndsOnKey(page, press) {
   await press();
   await checkEnded(page);
@@ -140,9 +124,10 @@ async function checkShownPixelForPixel(page, scale) {
   // A second of rain first: the field starts dark.
   await page.waitFor("tavrel.frames > 64");
   await page.evaluate("turnRecord.held = true");
-  await pause(100);
+  // Two animation frames: the browser has composited the canvas' last frame since.
+  await page.evaluate("new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))", true);
   const facts = await canvasFacts(page);
-  const canvasPng = decodePng(Buffer.from((await page.evaluate("document.querySelector('canvas').toDataURL('image/png')")).split(",")[1], "base64"));
+  const canvasPng = await canvasPixels(page);
   const shot = decodePng(await page.screenshot());
   await page.evaluate("turnRecord.release()");
   const ratio = await page.evaluate("devicePixelRatio");
@@ -182,17 +167,10 @@ const scenarios = {
     if (screenshotFile) fs.writeFileSync(screenshotFile, first);
     checkRain(decodePng(first));
     // Another frame shown: the rain changes (within seconds, however busy the host).
-    const changed = async () => {
-      for (let tries = 0; tries < 20; ++tries) {
-        await pause(500);
-        if (!first.equals(await page.screenshot())) return true;
-      }
-      return false;
-    };
-    check(await changed(), "the rain did not change in ten seconds");
+    await pollUntil(async () => !first.equals(await page.screenshot()), "the rain to change", 30000, 500);
 
     // Five seconds of frames and steps, each on its grid of 1/64 s, whatever the host delivered;
-    // the rate itself is the benchmarks' to measure.
+    // the rate itself is the benchmarks' to measure. The span is what is checked.
     const from = await page.evaluate("performance.now()");
     await pause(5000);
     await checkTickRules(page, from, { frames: 1, steps: 1 }, true);
@@ -237,14 +215,11 @@ const scenarios = {
   // on: the box is followed, not read once.
   async "every-scale-pixel-for-pixel"({ url }) {
     for (const [scale, windowSize] of [[0.9, "800,600"], [1.1, "800,600"], [1.1, "1000,700"], [1.33, "800,600"], [2.625, "800,600"], [1, "800,600"], [2, "800,600"]]) {
-      const browser = Browser.launch([`--force-device-scale-factor=${scale}`, `--window-size=${windowSize}`]);
-      try {
+      await withBrowser(Browser.launch([`--force-device-scale-factor=${scale}`, `--window-size=${windowSize}`]), async (browser) => {
         const page = await openRain(browser, url, null);
         await checkShownPixelForPixel(page, scale);
         checkConsoleClean(page, false);
-      } finally {
-        await browser.close();
-      }
+      });
     }
   },
 
@@ -258,11 +233,8 @@ const scenarios = {
       await page.send("Emulation.setDeviceMetricsOverride", { width, height: 600, deviceScaleFactor: scale, mobile: false });
       const [pixelWidth, pixelHeight] = kClient.map((length) => Math.round(length * scale));
       await page.waitFor(`(() => { const canvas = document.querySelector("canvas"); return canvas && canvas.width === ${pixelWidth} && canvas.height === ${pixelHeight}; })()`);
-      const frames = await page.evaluate("tavrel.frames");
-      await page.waitFor(`tavrel.frames > ${frames + 64}`);
-      const canvasPng = decodePng(Buffer.from((await page.evaluate("document.querySelector('canvas').toDataURL('image/png')")).split(",")[1], "base64"));
-      checkRain(canvasPng);
-      checkSharp(canvasPng, `the canvas at scale ${scale}`);
+      await waitForFrames(page, 64);
+      checkSharpRain(await canvasPixels(page), `the canvas at scale ${scale}`);
       checkRain(decodePng(await page.screenshot()));
       const facts = await canvasFacts(page);
       // Whole pixels at 1.5 (817.5 rounded) are a third of a CSS pixel more.
@@ -274,9 +246,8 @@ const scenarios = {
       await page.send("Emulation.setDeviceMetricsOverride", { width: 900 + change, height: 600, deviceScaleFactor: change % 2 ? 1 : 2, mobile: false });
     await page.send("Emulation.setDeviceMetricsOverride", { width: 1001, height: 600, deviceScaleFactor: 2, mobile: false });
     await page.waitFor(`(() => { const canvas = document.querySelector("canvas"); return canvas && canvas.width === ${2 * kClient[0]} && canvas.height === ${2 * kClient[1]}; })()`);
-    const frames = await page.evaluate("tavrel.frames");
-    await page.waitFor(`tavrel.frames > ${frames + 64}`);
-    checkSharp(decodePng(Buffer.from((await page.evaluate("document.querySelector('canvas').toDataURL('image/png')")).split(",")[1], "base64")), "the canvas after a storm of changes");
+    await waitForFrames(page, 64);
+    checkSharp(await canvasPixels(page), "the canvas after a storm of changes");
     await checkEndsOnKey(page, () => page.press("a", "KeyA", 65));
   },
 
@@ -306,6 +277,8 @@ const scenarios = {
   async "late-ticks-merged"({ browser, url }) {
     const page = await openRain(browser, url, 1);
     const from = await page.evaluate("performance.now()");
+    // The spans are what is checked: a fifth of a second running, a second frozen, and a second
+    // after, hidden.
     await pause(200);
     await page.send("Page.setWebLifecycleState", { state: "frozen" });
     await pause(1000);
@@ -370,7 +343,7 @@ const scenarios = {
     await page.send("Emulation.setScriptExecutionDisabled", { value: true });
     await page.send("Page.enable");
     await page.send("Page.navigate", { url });
-    await pause(1000);
+    await page.waitFor("location.href !== 'about:blank' && document.readyState === 'complete'");
     const shown = await page.evaluate("document.body.innerText");
     check(/needs JavaScript/.test(shown), `without JavaScript the page shows "${shown}"`);
   },
@@ -420,6 +393,7 @@ const scenarios = {
   // when the button is pressed, and not before.
   async "reduced-motion-asks-first"({ browser, url }) {
     const page = await openPage(browser, url, 1, { media: [{ name: "prefers-reduced-motion", value: "reduce" }], wait: "!!document.querySelector('#notice button')" });
+    // A second in which the rain may not start by itself: the span is what is checked.
     await pause(1000);
     check((await page.evaluate("tavrel.frames")) === 0 && (await canvasFacts(page)) === null, "the rain started by itself");
     const button = await page.evaluate("(() => { const box = document.querySelector('#notice button').getBoundingClientRect(); return [box.left + box.width / 2, box.top + box.height / 2]; })()");
@@ -441,21 +415,15 @@ const kFailing = new Set(["failure-reported", "old-browser-told", "missing-files
 async function main([pageDir, scenario, screenshotFile]) {
   check(scenarios[scenario], `no scenario "${scenario}"; there are ${Object.keys(scenarios).join(", ")}`);
   const server = await serve(pageDir);
-  const browser = Browser.launch();
   try {
-    await scenarios[scenario]({ browser, url: server.url, pageDir, screenshotFile });
-    for (const page of browser.pages) checkConsoleClean(page, kFailing.has(scenario));
-  } catch (error) {
-    if (browser.stderr.trim()) console.error(`Chromium said:\n${browser.stderr.trim().split("\n").slice(-20).join("\n")}`);
-    throw error;
+    await withBrowser(Browser.launch(), async (browser) => {
+      await scenarios[scenario]({ browser, url: server.url, pageDir, screenshotFile });
+      for (const page of browser.pages) checkConsoleClean(page, kFailing.has(scenario));
+    });
   } finally {
-    await browser.close();
     await server.close();
   }
   console.log(`${scenario}: passed`);
 }
 
-main(process.argv.slice(2)).catch((error) => {
-  console.error(`FAIL: ${error.message}`);
-  process.exit(1);
-});
+runTest(main);

@@ -1,11 +1,9 @@
 // What the rain looks like in a screenshot, whichever browser took it.
 "use strict";
 
-const kHead = [100, 255, 100];
+const { check } = require("./checks");
 
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
+const kHead = [100, 255, 100];
 
 function colours(png) {
   const counts = new Map();
@@ -61,4 +59,10 @@ function checkSharp(png, what) {
   check(columns < 0.1 && rows < 0.1, `${what} is not sharp: equal neighbours in ${(columns * 100).toFixed(1)}% of columns, ${(rows * 100).toFixed(1)}% of rows`);
 }
 
-module.exports = { checkRain, checkSharp, colours };
+// The rain, drawn sharp: what a new scale must show.
+function checkSharpRain(png, what) {
+  checkRain(png);
+  checkSharp(png, what);
+}
+
+module.exports = { checkRain, checkSharp, checkSharpRain, colours };
