@@ -2,10 +2,13 @@
 and each way of breaking them is caught. Usage: tick_rules_test.py"""
 import contextlib
 import io
+import json
 import math
 import os
 import random
+import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -112,6 +115,36 @@ class RulesOnFramesShown(unittest.TestCase):
     def test_stamps_read_across_the_clocks_wrap(self):
         lines = [f"[{at:11.3f}]  -> wl_surface@3.attach(wl_buffer@9, 0, 0)\n" for at in (4294967.200, 0.100, 15.725)]
         self.assertEqual(wayland_turns.shown_frames(lines), [4294967.2, 4294967.396, 4294983.021])
+
+
+def wine_record(lines, settle=0):
+    """wine_turns.py's record of strace lines of a relay trace."""
+    with tempfile.NamedTemporaryFile("w", suffix=".txt") as trace:
+        trace.write("".join(lines))
+        trace.flush()
+        made = subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine_turns.py"), trace.name, str(settle)],
+                              capture_output=True, text=True, check=True)
+    return json.loads(made.stdout)
+
+
+class WineTurns(unittest.TestCase):
+    """The turns of a Windows build under Wine, from the relay trace's lines as strace stamps them."""
+
+    @staticmethod
+    def line(at, what):
+        return f'{at / 1000:.6f} write(2, "0024:{what}(...) ret=00401000\\n", 40) = 40\n'
+
+    def test_the_turn_the_program_ended_in_is_cut_at_its_last_frame(self):
+        # A tick a slot, then a key that wakes the program two slots later and ends it there.
+        lines = []
+        for slot in range(1, 200):
+            at = 1000 + slot * PERIOD
+            lines += [self.line(at + 0.1, "Ret  user32.MsgWaitForMultipleObjects"), self.line(at + 0.3, "Call gdi32.SetDIBitsToDevice"),
+                      self.line(at + 0.5, "Call user32.MsgWaitForMultipleObjects")]
+        lines.append(self.line(1000 + 201.5 * PERIOD, "Ret  user32.MsgWaitForMultipleObjects"))
+        record = wine_record(lines)
+        self.assertEqual(len(record["turns"]), 199)
+        self.assertEqual(problems(record), [])
 
 
 if __name__ == "__main__":

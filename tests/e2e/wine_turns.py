@@ -33,7 +33,9 @@ for at, thread, what in calls:
         if turn:
             turn["ticks"]["frames"] += 1
             turn["end"] = at
-if turn:
+# The program ended in the turn no wait closes: the key that ended it was handled before any tick
+# that turn might have run, so only the ticks it did run count.
+if turn and turn["ticks"]["frames"]:
     turns.append(turn)
 if not any(turn["ticks"]["frames"] for turn in turns):
     sys.exit("no frames in the trace")
