@@ -36,12 +36,11 @@ ctest --test-dir "$PROJECT_DIR/build-i686-core" --output-on-failure -j "$(nproc)
 
 echo "== ARM (arm64, armhf): cross-built, unit tests under qemu-user"
 # Debian's ARM libraries and cross compilers, unpacked once into the user's cache (arm_root.sh);
-# the whole build, whose trace the release build compares with its own.
+# the whole build, benchmarks too, whose trace the release build compares with its own.
 prepare_arm_roots arm64 armhf
 for arch in arm64 armhf; do
     configure_and_build "build-$arch" -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/linux-$arch.cmake" \
-        -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors "$(arm_compiler "$arch")")" \
-        -DTAVREL_BUILD_BENCHMARKS=OFF
+        -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors "$(arm_compiler "$arch")")"
     ctest --test-dir "$PROJECT_DIR/build-$arch" --output-on-failure -j "$(nproc)"
 done
 
