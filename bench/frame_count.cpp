@@ -1,23 +1,38 @@
 // A fixed number of frames of a full field off screen, at the window's size and glyphs for a
 // desktop scale: the same work on every run, for counting instructions and cache misses under
-// cachegrind (count_ratio.sh), where timings would move with the host's load.
-// Usage: tavrel_frame_count DPI FRAMES
+// cachegrind (count_ratio.sh), where timings would move with the host's load. PATH blends on the
+// path named instead of the widest, to count one path against another (bench/README.md).
+// Usage: tavrel_frame_count DPI FRAMES [scalar|sse2|avx2|simd128|neon]
 #include "bench/bench_field.h"
 #include "platform/display_scale.h"
 #include "platform/fonts/font_file.h"
 #include "platform/fonts/ttf_glyph_source.h"
+#include "platform/raster/blend.h"
 #include "platform/raster/raster_surface.h"
 #include "render/frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <utility>
 
 int main(int argc, char** argv)
 {
     using namespace tavrel;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tavrel_frame_count DPI FRAMES\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: tavrel_frame_count DPI FRAMES [scalar|sse2|avx2|simd128|neon]\n");
         return 2;
+    }
+    if (argc == 4) {
+        const std::pair<const char*, BlendPath> names[] { { "scalar", BlendPath::Scalar }, { "sse2", BlendPath::Sse2 },
+            { "avx2", BlendPath::Avx2 }, { "simd128", BlendPath::Simd128 }, { "neon", BlendPath::Neon } };
+        const auto* named = std::find_if(std::begin(names), std::end(names), [&](const auto& name) { return std::strcmp(name.first, argv[3]) == 0; });
+        if (named == std::end(names) || !ChooseBlendPath(named->second)) {
+            std::fprintf(stderr, "tavrel_frame_count: this build or processor has no blend path \"%s\"\n", argv[3]);
+            return 2;
+        }
     }
     const int dotsPerInch = std::atoi(argv[1]);
     const int frames = std::atoi(argv[2]);

@@ -17,6 +17,11 @@ WINDOWS_PACKAGES="g++-mingw-w64-i686 g++-mingw-w64-x86-64 icoutils wine64"
 # tests.
 PAGE_PACKAGES="cmake make emscripten python3-fonttools fonts-dejavu-core"
 PAGE_TEST_PACKAGES="chromium firefox-esr libgtest-dev"
+# The ARM builds (arm64, armhf): QEMU's user mode runs their tests, and the binutils for each
+# assemble and link them. Their compilers and libraries are unpacked into a cache by arm_root.sh:
+# Debian's gcc-multilib (for the 32-bit build) conflicts with every cross gcc, and the machine's
+# own architectures stay as they are.
+ARM_PACKAGES="qemu-user binutils-aarch64-linux-gnu binutils-arm-linux-gnueabihf"
 
 install_packages() {
     local missing=()

@@ -1,10 +1,12 @@
 #!/bin/bash
-# Sets up and builds everything (the Windows executables too), runs the unit tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer and as a 32-bit program, then every test, the end-to-end ones under Xvfb
+# Sets up and builds everything (the Windows executables and the ARM builds too), runs the unit
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, as a 32-bit program and as arm64 and
+# armhf programs under qemu-user, then every test, the end-to-end ones under Xvfb
 # (and the Windows build under Wine, the page in headless Chromium) included; the page's unit tests
 # run as WebAssembly under node.
 . "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-install_packages $BUILD_PACKAGES $TEST_PACKAGES $WINDOWS_PACKAGES $PAGE_PACKAGES $PAGE_TEST_PACKAGES
+install_packages $BUILD_PACKAGES $TEST_PACKAGES $WINDOWS_PACKAGES $PAGE_PACKAGES $PAGE_TEST_PACKAGES $ARM_PACKAGES
+. "$PROJECT_DIR/tools/arm_root.sh"
 
 runs_32_bit_programs() {
     local probe
@@ -32,6 +34,16 @@ fi
 configure_and_build build-i686-core -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/linux-i686.cmake" -DTAVREL_CORE_ONLY=ON -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors g++)" "${i386_runner[@]}"
 ctest --test-dir "$PROJECT_DIR/build-i686-core" --output-on-failure -j "$(nproc)"
 
+echo "== ARM (arm64, armhf): cross-built, unit tests under qemu-user"
+# Debian's ARM libraries and cross compilers, unpacked once into the user's cache (arm_root.sh);
+# the whole build, benchmarks too, whose trace the release build compares with its own.
+prepare_arm_roots arm64 armhf
+for arch in arm64 armhf; do
+    configure_and_build "build-$arch" -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/linux-$arch.cmake" \
+        -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors "$(arm_compiler "$arch")")"
+    ctest --test-dir "$PROJECT_DIR/build-$arch" --output-on-failure -j "$(nproc)"
+done
+
 echo "== Windows builds (MinGW-w64): i686 and x86_64"
 for arch in i686 x86_64; do
     configure_and_build "build-windows-$arch" -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/mingw-$arch.cmake" \
@@ -45,6 +57,6 @@ ctest --test-dir "$PROJECT_DIR/build-web" --output-on-failure -j "$(nproc)"
 echo "== Release build: every test"
 configure_and_build build -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors g++)" -DTAVREL_BUILD_TESTS=ON -DTAVREL_BUILD_BENCHMARKS=ON \
     -DTAVREL_WINDOWS_I686_BUILD="$PROJECT_DIR/build-windows-i686" -DTAVREL_WINDOWS_X86_64_BUILD="$PROJECT_DIR/build-windows-x86_64" \
-    -DTAVREL_WEB_BUILD="$PROJECT_DIR/build-web"
+    -DTAVREL_WEB_BUILD="$PROJECT_DIR/build-web" -DTAVREL_ARM64_BUILD="$PROJECT_DIR/build-arm64" -DTAVREL_ARMHF_BUILD="$PROJECT_DIR/build-armhf"
 ctest --test-dir "$PROJECT_DIR/build" --output-on-failure -LE e2e
 ctest --test-dir "$PROJECT_DIR/build" --output-on-failure -L e2e

@@ -1,6 +1,7 @@
-// The blend's scalar, SSE2, AVX2 and WebAssembly SIMD paths, and the choice among them.
+// The blend's scalar, SSE2, AVX2, NEON and WebAssembly SIMD paths, and the choice among them.
 #include "platform/raster/blend.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -8,6 +9,10 @@
 #endif
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
+#endif
+#if defined(__aarch64__) && defined(__ARM_NEON)
+#define TAVREL_NEON 1
+#include <arm_neon.h>
 #endif
 
 namespace tavrel {
@@ -141,11 +146,51 @@ int BlendSimd128(std::uint32_t* pixels, const std::uint8_t* coverage, int count,
 }
 #endif
 
+#if defined(TAVREL_NEON)
+// Every arm64 processor has NEON, so an arm64 build always blends with it. Eight pixels at a time,
+// their bytes split into a blue, a green, a red and a fourth plane by the load and woven together
+// again by the store, so that each pixel's coverage is simply its byte of the coverage row.
+// Each channel: total = ink * a + below * (255 - a) in 16 bits (at most 65025), then the high
+// byte of total + ((total + 128) >> 8) + 128, rounding narrowed (never past 65408, no wrap):
+// (t + (t >> 8)) >> 8 with t = total + 128, the scalar mix's rounded division by 255.
+uint8x8_t MixPlane(uint8x8_t ink, uint8x8_t below, uint8x8_t amount, uint8x8_t rest)
+{
+    const uint16x8_t total = vmlal_u8(vmull_u8(ink, amount), below, rest);
+    return vraddhn_u16(total, vrshrq_n_u16(total, 8));
+}
+
+int BlendNeon(std::uint32_t* pixels, const std::uint8_t* coverage, int count, int groupSpan, std::uint32_t ink)
+{
+    const uint8x8x4_t inkPlanes { { vdup_n_u8(static_cast<std::uint8_t>(ink)), vdup_n_u8(static_cast<std::uint8_t>(ink >> 8)),
+        vdup_n_u8(static_cast<std::uint8_t>(ink >> 16)), vdup_n_u8(static_cast<std::uint8_t>(ink >> 24)) } };
+    int index = 0;
+    for (; index < count && index + 8 <= groupSpan; index += 8) {
+        std::uint64_t amounts = 0;
+        std::memcpy(&amounts, coverage + index, sizeof(amounts));
+        if (count - index < 8)
+            amounts &= (std::uint64_t { 1 } << (8 * (count - index))) - 1;
+        if (amounts == 0)
+            continue;
+        const uint8x8_t amount = vcreate_u8(amounts);
+        const uint8x8_t rest = vmvn_u8(amount); // 255 - a
+        auto* group = reinterpret_cast<std::uint8_t*>(pixels + index);
+        uint8x8x4_t planes = vld4_u8(group);
+        for (int plane = 0; plane < 4; ++plane)
+            planes.val[plane] = MixPlane(inkPlanes.val[plane], planes.val[plane], amount, rest);
+        vst4_u8(group, planes);
+    }
+    return index;
+}
+#endif
+
 std::vector<BlendPath> FindSupportedPaths()
 {
     std::vector<BlendPath> paths { BlendPath::Scalar };
 #if defined(__wasm_simd128__)
     paths.push_back(BlendPath::Simd128);
+#endif
+#if defined(TAVREL_NEON)
+    paths.push_back(BlendPath::Neon);
 #endif
 #if defined(__SSE2__)
     paths.push_back(BlendPath::Sse2);
@@ -202,6 +247,19 @@ TAVREL_AVX2 void BlendRowsAvx2(const GlyphRows& rows)
 }
 #endif
 
+#if defined(TAVREL_NEON)
+void BlendRowsNeon(const GlyphRows& rows)
+{
+    for (int row = 0; row < rows.Rows; ++row) {
+        std::uint32_t* pixels = rows.Pixels + row * rows.Pitch;
+        const std::uint8_t* coverage = rows.Coverage + row * rows.Stride;
+        // Only at the image's right edge is a row left over, to the scalar mix.
+        const int done = BlendNeon(pixels, coverage, rows.Count, rows.GroupSpan, rows.Ink);
+        BlendScalar(pixels, coverage, done, rows.Count, rows.Ink);
+    }
+}
+#endif
+
 using RowsBlender = void (*)(const GlyphRows&);
 
 RowsBlender BlenderFor(BlendPath path)
@@ -210,6 +268,10 @@ RowsBlender BlenderFor(BlendPath path)
 #if defined(__wasm_simd128__)
     case BlendPath::Simd128:
         return BlendRowsInGroupsOfFour<BlendSimd128>;
+#endif
+#if defined(TAVREL_NEON)
+    case BlendPath::Neon:
+        return BlendRowsNeon;
 #endif
 #if defined(__SSE2__)
     case BlendPath::Avx2:
@@ -222,14 +284,25 @@ RowsBlender BlenderFor(BlendPath path)
     }
 }
 
+RowsBlender& ChosenBlender()
+{
+    static RowsBlender chosen = BlenderFor(SupportedBlendPaths().back());
+    return chosen;
+}
+
 }
 
 void BlendRows(BlendPath path, const GlyphRows& rows) { BlenderFor(path)(rows); }
 
-void BlendRows(const GlyphRows& rows)
+void BlendRows(const GlyphRows& rows) { ChosenBlender()(rows); }
+
+bool ChooseBlendPath(BlendPath path)
 {
-    static const RowsBlender chosen = BlenderFor(SupportedBlendPaths().back());
-    chosen(rows);
+    const std::vector<BlendPath>& supported = SupportedBlendPaths();
+    if (std::find(supported.begin(), supported.end(), path) == supported.end())
+        return false;
+    ChosenBlender() = BlenderFor(path);
+    return true;
 }
 
 }

@@ -1,7 +1,8 @@
 // Laying a row of a glyph's coverage over pixels in one colour. Every path gives the same exact
 // mix: round((ink * coverage + below * (255 - coverage)) / 255) for each channel. The widest
 // vector unit the processor has is chosen once, at run time; a build without SSE has only the
-// scalar path, and a WebAssembly build with SIMD has it beside the scalar one.
+// scalar path, and an arm64 build (NEON) or a WebAssembly build with SIMD has its own beside the
+// scalar one.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 
 namespace tavrel {
 
-enum class BlendPath { Scalar, Sse2, Avx2, Simd128 };
+enum class BlendPath { Scalar, Sse2, Avx2, Simd128, Neon };
 
 // The paths this build has and this processor runs, narrowest first; the last is the one chosen.
 const std::vector<BlendPath>& SupportedBlendPaths();
@@ -34,5 +35,10 @@ void BlendRows(BlendPath path, const GlyphRows& rows);
 
 // The same on the chosen path.
 void BlendRows(const GlyphRows& rows);
+
+// Makes BlendRows take the path given from now on, where this build and processor have it (false
+// where not), so that one path's cost can be measured against another's in the same program
+// (tavrel_frame_count). The program itself always blends on the widest.
+bool ChooseBlendPath(BlendPath path);
 
 }

@@ -6,6 +6,8 @@
 # changes.
 # Sourced by wine_session.sh.
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../tools/package_root.sh"
+
 # What the root's layout is; a root of another is made again.
 WINE32_ROOT_LAYOUT=loader-script-1
 WINE32_CACHE=${TAVREL_WINE32_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrel/wine32-qemu}
@@ -14,49 +16,10 @@ WINE32_CACHE=${TAVREL_WINE32_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrel/wine3
 WINE32_LIBRARIES="libc6 zlib1g libfreetype6 libfontconfig1 libx11-6 libxcomposite1 libxfixes3 libxrender1 libxcursor1
     libxext6 libxi6 libxinerama1 libxrandr2"
 
-# Whether a folder is this user's alone: a real folder (no link), owned by this user and
-# writable by nobody else, under folders that are root's or this user's and that others cannot
-# change (or that are sticky, as /tmp is). What the cache holds runs as this user, root too.
-private_folder() {
-    local folder=$1 path owner mode
-    [ -d "$folder" ] && [ ! -L "$folder" ] || { echo "$folder is not a folder"; return 1; }
-    read -r owner mode < <(stat -c '%u %a' "$folder")
-    [ "$owner" = "$(id -u)" ] || { echo "$folder belongs to user $owner"; return 1; }
-    (( 8#$mode & 8#022 )) && { echo "$folder can be changed by others (mode $mode)"; return 1; }
-    path=$(realpath "$folder")
-    while [ "$path" != / ]; do
-        path=$(dirname "$path")
-        read -r owner mode < <(stat -c '%u %a' "$path")
-        [ "$owner" = 0 ] || [ "$owner" = "$(id -u)" ] || { echo "$path belongs to user $owner"; return 1; }
-        (( 8#$mode & 8#022 )) && ! (( 8#$mode & 8#1000 )) && { echo "$path can be changed by others (mode $mode)"; return 1; }
-    done
-    return 0
-}
-
 # Makes the cache folder (mode 700) where it is missing, and refuses one that is not this user's
-# alone, or that is the root or the home folder itself, which preparing it would empty.
+# alone, or that is the root or the home folder itself.
 open_wine32_cache() {
-    local resolved reason
-    resolved=$(realpath -m "$WINE32_CACHE")
-    [ "$resolved" != / ] && [ "$resolved" != "$(realpath -m "$HOME")" ] \
-        || fail "TAVREL_WINE32_CACHE is $WINE32_CACHE: it must be a folder of its own, not / or the home folder"
-    [ -e "$WINE32_CACHE" ] || [ -L "$WINE32_CACHE" ] || (umask 077 && mkdir -p "$WINE32_CACHE") || fail "cannot make $WINE32_CACHE"
-    reason=$(private_folder "$WINE32_CACHE") || fail "refusing the 32-bit Wine cache: $reason"
-    local lock=$WINE32_CACHE/.lock
-    if [ -e "$lock" ] || [ -L "$lock" ]; then
-        [ -f "$lock" ] && [ ! -L "$lock" ] && [ "$(stat -c %u "$lock")" = "$(id -u)" ] \
-            || fail "refusing the 32-bit Wine cache: its lock $lock is not this user's own file"
-    fi
-}
-
-# apt downloads as its own unprivileged user where it runs as root: into a folder of that user's.
-apt_download_folder() {
-    local folder
-    folder=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-wine32-apt.XXXXXX") || fail "cannot make a folder for apt"
-    if [ "$(id -u)" = 0 ] && id _apt >/dev/null 2>&1; then
-        chown _apt "$folder" || fail "cannot give $folder to apt's user"
-    fi
-    echo "$folder"
+    open_private_cache "$WINE32_CACHE" TAVREL_WINE32_CACHE "the 32-bit Wine cache"
 }
 
 # Makes $WINE32_CACHE/root once: apt with a configuration of its own (its lists, its cache, the
@@ -77,32 +40,7 @@ prepare_wine32_root() {
         trap 'rm -rf "$apt"' EXIT
         rm -rf "$root"
         mkdir -p "$root"
-        mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/etc/preferences.d" "$apt/etc/sources.list.d"
-        : >"$apt/status"
-        [ "$(id -u)" = 0 ] && id _apt >/dev/null 2>&1 && chown -R _apt "$apt/lists" "$apt/archives"
-        local release
-        release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-        [ -n "$release" ] || fail "/etc/os-release names no release"
-        cat >"$apt/etc/sources.list" <<SOURCES
-deb http://deb.debian.org/debian $release main
-deb http://deb.debian.org/debian $release-updates main
-deb http://deb.debian.org/debian-security $release-security main
-deb http://deb.debian.org/debian $release-backports main
-SOURCES
-        cat >"$apt/apt.conf" <<CONF
-Dir::State "$apt";
-Dir::State::Lists "$apt/lists";
-Dir::State::status "$apt/status";
-Dir::Cache "$apt";
-Dir::Cache::Archives "$apt/archives";
-Dir::Etc::SourceList "$apt/etc/sources.list";
-Dir::Etc::SourceParts "$apt/etc/sources.list.d";
-Dir::Etc::Preferences "$apt/etc/preferences";
-Dir::Etc::PreferencesParts "$apt/etc/preferences.d";
-APT::Architectures { "amd64"; "i386"; };
-CONF
-        export APT_CONFIG=$apt/apt.conf
-        apt-get update -qq >"$apt/update.txt" 2>&1 || fail "apt-get update failed: $(tail -3 "$apt/update.txt")"
+        start_private_apt "$apt" amd64 i386
         local qemu_version="" offered
         for offered in $(apt-cache madison qemu-user | awk '{ print $3 }'); do
             [ -z "$qemu_version" ] || dpkg --compare-versions "$offered" gt "$qemu_version" && qemu_version=$offered
@@ -119,9 +57,7 @@ CONF
             "${libraries[@]}" 2>"$apt/depends.txt" | grep -x '[^ <>]*:i386' | sort -u) \
             || fail "cannot list the i386 libraries' dependencies: $(tail -3 "$apt/depends.txt")"
         for library in $closure; do packages+=("$library"); done
-        (cd "$apt/archives" && apt-get download -qq "${packages[@]}") >"$apt/download.txt" 2>&1 \
-            || fail "downloading 32-bit Wine failed: $(tail -3 "$apt/download.txt")"
-        ! grep -i "unsandboxed" "$apt/download.txt" || fail "apt downloaded as root, not as its own user"
+        download_packages "$apt" "${packages[@]}"
         for package in "$apt"/archives/*.deb; do
             dpkg -x "$package" "$root" || fail "cannot unpack $package"
         done

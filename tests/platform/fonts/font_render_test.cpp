@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,6 +168,13 @@ TEST(FontMemory, MakingTheAtlasesWithTooLittleMemoryFailsAsOutOfMemory)
             const rlimit limit { AddressSpaceInUse() + room, RLIM_INFINITY };
             try {
                 setrlimit(RLIMIT_AS, &limit);
+                // An emulator (qemu-user) accepts the limit and applies none: a mapping past it
+                // tells.
+                const std::size_t beyond = room + (std::size_t { 64 } << 20);
+                if (void* mapping = mmap(nullptr, beyond, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0); mapping != MAP_FAILED) {
+                    munmap(mapping, beyond);
+                    throw std::runtime_error("no limit");
+                }
                 fonts::TtfLibrary library;
                 fonts::TtfGlyphSource glyphs { fontFile };
                 // Kept, as the window keeps every size it prints in.
@@ -186,6 +195,8 @@ TEST(FontMemory, MakingTheAtlasesWithTooLittleMemoryFailsAsOutOfMemory)
         close(pipeEnds[0]);
         int status = 0;
         waitpid(child, &status, 0);
+        if (outcome == "no limit")
+            GTEST_SKIP() << "the address-space limit is not applied here (an emulator's, such as qemu-user's, takes none)";
         if (outcome == "made") {
             // Memory that earlier tests in this process freed is room no limit counts: the test
             // means something only in a process of its own, as ctest runs it.

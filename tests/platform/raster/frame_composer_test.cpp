@@ -118,5 +118,53 @@ TEST(FrameComposer, EveryBlendPathMixesExactly)
     }
 }
 
+
+// Every path against the plain formula for every ink, under and coverage there is: each row holds
+// all 256 values below, in grey so that every channel's lane meets each of them, and a vector
+// path's rounding is wrong for some totals only (a division by 256 in place of 255 is out by one
+// at coverage 255 alone), which a random sample may miss.
+TEST(FrameComposer, EveryBlendPathIsExactForEveryInkBelowAndCoverage)
+{
+    std::vector<std::uint8_t> coverage(256 + kCoverageGroup);
+    std::vector<std::uint32_t> pixels(256);
+    for (const BlendPath path : SupportedBlendPaths()) {
+        for (int ink = 0; ink < 256; ++ink) {
+            for (int amount = 0; amount < 256; ++amount) {
+                std::fill(coverage.begin(), coverage.begin() + 256, static_cast<std::uint8_t>(amount));
+                for (int below = 0; below < 256; ++below)
+                    pixels[static_cast<std::size_t>(below)] = static_cast<std::uint32_t>(below * 0x010101);
+                BlendRows(path, GlyphRows { .Pixels = pixels.data(), .Pitch = 256, .Coverage = coverage.data(), .Stride = 256, .Rows = 1, .Count = 256, .GroupSpan = 256, .Ink = static_cast<std::uint32_t>(ink * 0x010101) });
+                for (int below = 0; below < 256; ++below) {
+                    const auto expected = static_cast<std::uint32_t>((ink * amount + below * (255 - amount) + 127) / 255 * 0x010101);
+                    ASSERT_EQ(pixels[static_cast<std::size_t>(below)], expected) << "path " << static_cast<int>(path) << ": ink " << ink << " over " << below << " at coverage " << amount;
+                }
+            }
+        }
+    }
+}
+
+// An arm64 build blends with NEON, which every arm64 processor has; the tests above then hold it
+// to the exact mix.
+#if defined(__aarch64__)
+TEST(FrameComposer, AnArm64BuildBlendsWithNeon)
+{
+    EXPECT_EQ(SupportedBlendPaths().back(), BlendPath::Neon);
+}
+#endif
+
+// A path chosen for measuring is taken where this build and processor have it, and one they lack
+// is refused, the blend going on exactly on the path it had.
+TEST(FrameComposer, ABlendPathMissingHereIsNotChosen)
+{
+    const std::vector<BlendPath>& supported = SupportedBlendPaths();
+    std::vector<std::uint8_t> coverage(8 + kCoverageGroup, 128);
+    for (const BlendPath path : { BlendPath::Scalar, BlendPath::Sse2, BlendPath::Avx2, BlendPath::Simd128, BlendPath::Neon }) {
+        EXPECT_EQ(ChooseBlendPath(path), std::find(supported.begin(), supported.end(), path) != supported.end()) << static_cast<int>(path);
+        std::vector<std::uint32_t> pixels(8, 0);
+        BlendRows(GlyphRows { .Pixels = pixels.data(), .Pitch = 8, .Coverage = coverage.data(), .Stride = 8, .Rows = 1, .Count = 8, .GroupSpan = 8, .Ink = 0xFFFFFF });
+        EXPECT_EQ(pixels, std::vector<std::uint32_t>(8, 0x808080)) << "after choosing " << static_cast<int>(path);
+    }
+}
+
 }
 }

@@ -1,0 +1,62 @@
+#!/bin/bash
+# The ARM builds' cache holds the compilers the builds run and the libraries their tests load, as
+# the user who runs the tests, root too: a cache that looks complete but that another user could
+# have planted or changed is refused before anything in it is used. Nothing is downloaded here.
+# Usage: arm_cache_test.sh
+set -u
+ARM_SCRIPT=$(dirname "$(realpath "$0")")/../../tools/arm_root.sh
+WORK_DIR=$(mktemp -d)
+trap 'rm -rf "$WORK_DIR"' EXIT
+failures=0
+
+# Prepares the arm64 root from the cache given, in a shell of its own; prints what it said, and
+# succeeds where it did.
+with_cache() {
+    TAVREL_ARM_CACHE=$1 bash -c 'fail() { echo "$*"; exit 1; }; . "$1"; prepare_arm_roots arm64' _ "$ARM_SCRIPT" 2>&1
+}
+refused() {
+    local what=$1 cache=$2 said
+    if said=$(with_cache "$cache"); then
+        echo "FAIL: $what was accepted" >&2
+        failures=$((failures + 1))
+    else
+        echo "refused, $what: $said"
+    fi
+}
+# A cache that looks complete, so that accepting it would use what it holds.
+planted() {
+    mkdir -p "$1/arm64/root" "$1/arm64/compiler"
+    echo "$(. /etc/os-release && echo "$VERSION_CODENAME") $(sed -n 's/^ARM_ROOT_LAYOUT=//p' "$ARM_SCRIPT")" >"$1/arm64/.complete"
+}
+
+(umask 022 && mkdir -p "$WORK_DIR/private" && chmod 755 "$WORK_DIR" "$WORK_DIR/private")
+mine=$WORK_DIR/private/cache
+(umask 077 && mkdir -p "$mine") && planted "$mine"
+said=$(with_cache "$mine") || { echo "FAIL: a complete cache of this user's own was refused: $said" >&2; failures=$((failures + 1)); }
+
+refused "the root folder" /
+refused "the home folder" "$HOME"
+
+planted "$WORK_DIR/open-to-others"
+chmod 777 "$WORK_DIR/open-to-others"
+refused "a cache others can write" "$WORK_DIR/open-to-others"
+
+planted "$WORK_DIR/target"
+chmod 700 "$WORK_DIR/target"
+ln -s "$WORK_DIR/target" "$WORK_DIR/linked"
+refused "a cache that is a link" "$WORK_DIR/linked"
+
+mkdir -m 777 "$WORK_DIR/shared"
+planted "$WORK_DIR/shared/cache"
+chmod 700 "$WORK_DIR/shared/cache"
+refused "a cache in a folder others can change" "$WORK_DIR/shared/cache"
+
+if [ "$(id -u)" = 0 ]; then
+    planted "$WORK_DIR/theirs"
+    chmod 700 "$WORK_DIR/theirs"
+    chown -R nobody "$WORK_DIR/theirs"
+    refused "another user's cache" "$WORK_DIR/theirs"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS"

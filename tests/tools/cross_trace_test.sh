@@ -1,0 +1,102 @@
+#!/bin/bash
+# tavrel-trace built for another processor (an ARM build, run under qemu-user by the launcher its
+# build leaves) against the native one:
+# - the JSON, every byte of it, the same, into a pipe whose reader is slow to start, and the same
+#   failures with the same message and status;
+# - the frame saved with --png the same size, and every channel of every pixel within TOLERANCE of
+#   the native one's: 0 where FreeType computes as it does here (arm64), 1 where its 32-bit
+#   arithmetic rounds the coverage of some glyph edges otherwise (armhf, as on i386). Either way
+#   the ink lies in the same places: a pixel the native frame leaves bare is at most TOLERANCE
+#   in any channel.
+# Usage: cross_trace_test.sh NATIVE_TAVREL_TRACE OTHER_TAVREL_TRACE_LAUNCHER TOLERANCE
+set -u
+NATIVE=$1
+OTHER=$2
+TOLERANCE=$3
+WORK_DIR=$(mktemp -d)
+trap 'rm -rf "$WORK_DIR"' EXIT
+failures=0
+[ -x "$OTHER" ] || { echo "FAIL: no trace to compare at $OTHER" >&2; exit 1; }
+command -v convert >/dev/null || { echo "FAIL: ImageMagick's convert is needed to read the frames (Debian: imagemagick)" >&2; exit 1; }
+
+# The output goes into a pipe that fills before its reader starts, or to the file OUTPUT names.
+compare() {
+    local native_status other_status
+    if [ -n "${OUTPUT:-}" ]; then
+        "$NATIVE" "$@" >"$OUTPUT" 2>"$WORK_DIR/native.err"
+        native_status=$?
+        "$OTHER" "$@" >"$OUTPUT" 2>"$WORK_DIR/other.err"
+        other_status=$?
+        : >"$WORK_DIR/native.json" >"$WORK_DIR/other.json"
+    else
+        "$NATIVE" "$@" 2>"$WORK_DIR/native.err" | { sleep 0.3; cat >"$WORK_DIR/native.json"; }
+        native_status=${PIPESTATUS[0]}
+        "$OTHER" "$@" 2>"$WORK_DIR/other.err" | { sleep 0.3; cat >"$WORK_DIR/other.json"; }
+        other_status=${PIPESTATUS[0]}
+    fi
+    if [ "$native_status" != "$other_status" ] || ! cmp -s "$WORK_DIR/native.json" "$WORK_DIR/other.json" \
+        || ! cmp -s "$WORK_DIR/native.err" "$WORK_DIR/other.err"; then
+        echo "FAIL: $*: native status $native_status, cross-built status $other_status" >&2
+        diff <(head -c 2000 "$WORK_DIR/native.json"; cat "$WORK_DIR/native.err") <(head -c 2000 "$WORK_DIR/other.json"; cat "$WORK_DIR/other.err") | head -20 >&2
+        failures=$((failures + 1))
+    fi
+}
+
+# The frame drawn with the window font at a scale, by both; then their pixels compared.
+compare_png() {
+    local name=$1; shift
+    "$NATIVE" "$@" --png "$WORK_DIR/$name-native.png" >/dev/null 2>"$WORK_DIR/native.err" \
+        || { echo "FAIL: the native trace drew no frame ($*): $(cat "$WORK_DIR/native.err")" >&2; failures=$((failures + 1)); return; }
+    "$OTHER" "$@" --png "$WORK_DIR/$name-other.png" >/dev/null 2>"$WORK_DIR/other.err" \
+        || { echo "FAIL: the cross-built trace drew no frame ($*): $(cat "$WORK_DIR/other.err")" >&2; failures=$((failures + 1)); return; }
+    local image
+    for image in native other; do
+        convert "$WORK_DIR/$name-$image.png" -format '%w %h\n' -write info:"$WORK_DIR/$name-$image.size" \
+            -depth 8 rgb:"$WORK_DIR/$name-$image.rgb" || { echo "FAIL: cannot read $name-$image.png" >&2; failures=$((failures + 1)); return; }
+    done
+    python3 - "$WORK_DIR/$name" "$TOLERANCE" "$*" <<'PYTHON' || failures=$((failures + 1))
+import sys
+
+base, tolerance, arguments = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+sizes = [open(f"{base}-{image}.size").read().split() for image in ("native", "other")]
+if sizes[0] != sizes[1]:
+    sys.exit(f"FAIL: {arguments}: the frame is {'x'.join(sizes[1])} pixels, natively {'x'.join(sizes[0])}")
+native, other = (open(f"{base}-{image}.rgb", "rb").read() for image in ("native", "other"))
+width = int(sizes[0][0])
+inked = sum(1 for index in range(0, len(native), 3) if any(native[index:index + 3]))
+if inked < len(native) // 3 // 20:
+    sys.exit(f"FAIL: {arguments}: the native frame has ink in only {inked} pixels: nothing to compare")
+differing, largest, first = 0, 0, None
+for index, (a, b) in enumerate(zip(native, other)):
+    if a != b:
+        differing += 1
+        largest = max(largest, abs(a - b))
+        if first is None:
+            first = index
+if largest > tolerance:
+    pixel = first // 3
+    sys.exit(f"FAIL: {arguments}: {differing} channels differ, by up to {largest} (allowed: {tolerance}); the first at "
+             f"{pixel % width},{pixel // width}: native {tuple(native[pixel * 3:pixel * 3 + 3])}, cross-built {tuple(other[pixel * 3:pixel * 3 + 3])}")
+print(f"{arguments}: {'x'.join(sizes[0])} pixels, {inked} with ink; {differing} channels differ by 1" if differing else
+      f"{arguments}: {'x'.join(sizes[0])} pixels, {inked} with ink, every one the same")
+PYTHON
+}
+
+compare --client 545 336 --cell 7 13 --steps 40 --frame
+compare --client 1090 672 --cell 14 27 --steps 300 --state 12345 --frame
+# Far more than a pipe holds (225,001 bytes).
+compare --client 1920 1080 --cell 7 13 --steps 1 --frame
+compare --client 100.5 60.25 --cell 7.5 12.75 --steps 17 --frame
+# A field past 16-bit positions, and start-up failures: the same message and status.
+compare --client 600000 30 --cell 7 13 --steps 5 --frame
+compare --client 545 336 --cell 0 13
+compare --client 10 10 --cell 20 20 --steps 3
+compare --client 545 336 --cell 7 x
+# Output that cannot be written ends the trace with the reason and status 1.
+OUTPUT=/dev/full compare --client 545 336 --cell 7 13 --steps 1 --frame
+
+compare_png at-96-dpi --client 545 336 --steps 200 --state 12345
+compare_png at-144-dpi --client 818 504 --steps 120 --state 777 --dpi 144
+compare_png at-192-dpi --client 1090 672 --steps 200 --state 12345 --dpi 192
+[ "$failures" -eq 0 ] || exit 1
+echo "the cross-built trace matched the native one in every case"
