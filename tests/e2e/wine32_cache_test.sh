@@ -8,6 +8,7 @@ WINE32_SCRIPT=$(dirname "$(realpath "$0")")/wine32_qemu.sh
 WORK_DIR=$(mktemp -d)
 trap 'rm -rf "$WORK_DIR"' EXIT
 failures=0
+. "$(dirname "$(realpath "$0")")/../tools/cache_refusals.sh"
 
 # Runs a step of the cache's preparation on the cache given, in a shell of its own; prints what
 # it said, and succeeds where the step did.
@@ -38,31 +39,11 @@ with_cache "$fresh" open_wine32_cache >/dev/null || { echo "FAIL: a new cache wa
 refused "the root folder" / open_wine32_cache
 refused "the home folder" "$HOME" open_wine32_cache
 
-open_to_others=$WORK_DIR/open-to-others
-planted "$open_to_others"
-chmod 777 "$open_to_others"
-refused "a cache others can write" "$open_to_others"
-
-planted "$WORK_DIR/target"
-chmod 700 "$WORK_DIR/target"
-ln -s "$WORK_DIR/target" "$WORK_DIR/linked"
-refused "a cache that is a link" "$WORK_DIR/linked"
-
-mkdir -m 777 "$WORK_DIR/shared"
-planted "$WORK_DIR/shared/cache"
-chmod 700 "$WORK_DIR/shared/cache"
-refused "a cache in a folder others can change" "$WORK_DIR/shared/cache"
+expect_planted_caches_refused
 
 mkdir -m 700 "$WORK_DIR/locked"
 ln -s "$WORK_DIR/elsewhere" "$WORK_DIR/locked/.lock"
 refused "a lock that is a link" "$WORK_DIR/locked"
-
-if [ "$(id -u)" = 0 ]; then
-    planted "$WORK_DIR/theirs"
-    chmod 700 "$WORK_DIR/theirs"
-    chown -R nobody "$WORK_DIR/theirs"
-    refused "another user's cache" "$WORK_DIR/theirs"
-fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "PASS"

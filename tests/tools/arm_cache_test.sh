@@ -8,6 +8,7 @@ ARM_SCRIPT=$(dirname "$(realpath "$0")")/../../tools/arm_root.sh
 WORK_DIR=$(mktemp -d)
 trap 'rm -rf "$WORK_DIR"' EXIT
 failures=0
+. "$(dirname "$(realpath "$0")")/cache_refusals.sh"
 
 # Prepares the arm64 root from the cache given, in a shell of its own; prints what it said, and
 # succeeds where it did.
@@ -37,26 +38,7 @@ said=$(with_cache "$mine") || { echo "FAIL: a complete cache of this user's own 
 refused "the root folder" /
 refused "the home folder" "$HOME"
 
-planted "$WORK_DIR/open-to-others"
-chmod 777 "$WORK_DIR/open-to-others"
-refused "a cache others can write" "$WORK_DIR/open-to-others"
-
-planted "$WORK_DIR/target"
-chmod 700 "$WORK_DIR/target"
-ln -s "$WORK_DIR/target" "$WORK_DIR/linked"
-refused "a cache that is a link" "$WORK_DIR/linked"
-
-mkdir -m 777 "$WORK_DIR/shared"
-planted "$WORK_DIR/shared/cache"
-chmod 700 "$WORK_DIR/shared/cache"
-refused "a cache in a folder others can change" "$WORK_DIR/shared/cache"
-
-if [ "$(id -u)" = 0 ]; then
-    planted "$WORK_DIR/theirs"
-    chmod 700 "$WORK_DIR/theirs"
-    chown -R nobody "$WORK_DIR/theirs"
-    refused "another user's cache" "$WORK_DIR/theirs"
-fi
+expect_planted_caches_refused
 
 [ "$failures" -eq 0 ] || exit 1
 echo "PASS"
