@@ -302,6 +302,7 @@
         if (page.firstFrameAt === null) {
           page.firstFrameAt = performance.now();
           document.getElementById("notice").hidden = true;
+          keepForOffline();
         }
       }),
       report_failure(messagePointer, length) {
@@ -504,6 +505,14 @@
     addEventListener("resize", followScale, { signal: following.signal });
   }
 
+  // The site kept by its service worker, so that the page runs again without a connection. Asked
+  // once the page is shown, so that its fetches do not compete with the start. A browser without
+  // service workers, or one that refuses them here (a private window), runs the page as it is.
+  function keepForOffline() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register("service-worker.js").catch(() => {});
+  }
+
   // A visitor who asked for less motion starts the full-window animation themselves.
   if (matchMedia("(prefers-reduced-motion: reduce)").matches) {
     showNotice((notice) => {
@@ -513,6 +522,7 @@
       button.addEventListener("click", start, { once: true });
       notice.append(document.createElement("br"), button);
     });
+    keepForOffline();
   } else {
     start();
   }

@@ -59,6 +59,11 @@ class Browser extends BrowserProcess {
   // A new tab, attached: its commands go through the returned page.
   async openPage() {
     const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
+    return this.attachPage(targetId);
+  }
+
+  // A tab the browser opened itself (an installed app's window), attached.
+  async attachPage(targetId) {
     const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
     return new Page(this, sessionId);
   }
@@ -108,6 +113,11 @@ class Page {
   // Waits until the expression is true, up to a timeout in milliseconds.
   waitFor(expression, timeout = 30000) {
     return pollUntil(() => this.evaluate(expression), expression, timeout);
+  }
+
+  // Waits until the expression's promise resolves to a true value, up to a timeout in milliseconds.
+  waitForPromise(expression, timeout = 30000) {
+    return pollUntil(() => this.evaluate(expression, true), expression, timeout);
   }
 
   // The page as shown, or the part of it clip gives ({ x, y, width, height } in CSS pixels,
