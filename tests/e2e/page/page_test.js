@@ -11,6 +11,7 @@ const { spawnSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
+const zlib = require("zlib");
 const { pollUntil, withBrowser } = require("./browser_process");
 const { canvasPixels, check, checkEnded, noticeText, pause, runTest, waitForFrames } = require("./checks");
 const { Browser } = require("./chromium");
@@ -178,8 +179,11 @@ const scenarios = {
   },
 
   // What a visitor's browser and tools meet: a name for the picture that says what it is and how
-  // it ends, a description, a dark scheme, and files named by their content.
-  async conventions({ browser, url }) {
+  // it ends, a description, a dark scheme, files named by their content, and a site of under
+  // 200 KB compressed, all it keeps for use offline included.
+  async conventions({ browser, url, pageDir }) {
+    const compressed = fs.readdirSync(pageDir).reduce((sum, file) => sum + zlib.gzipSync(fs.readFileSync(path.join(pageDir, file)), { level: 9 }).length, 0);
+    check(compressed < 200 * 1024, `the site is ${compressed} bytes compressed`);
     const page = await openRain(browser, url, 1);
     await page.send("Accessibility.enable");
     const { nodes } = await page.send("Accessibility.getFullAXTree");
