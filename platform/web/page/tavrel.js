@@ -500,7 +500,16 @@
     const answer = call("tavrel_start", ...currentScale());
     measured("start-up", starting);
     if (document.visibilityState !== "visible") onVisibility();
-    schedule(answer);
+    // The first turn makes the rest of the glyphs: it waits until the browser has shown the first
+    // frame (an animation frame, then a task), or a moment where it shows none (a hidden tab).
+    let turned = false;
+    const firstTurn = () => {
+      if (turned) return;
+      turned = true;
+      if (!page.ended) schedule(answer);
+    };
+    requestAnimationFrame(() => setTimeout(firstTurn));
+    setTimeout(firstTurn, 100);
     watchResolution();
     addEventListener("resize", followScale, { signal: following.signal });
   }
