@@ -157,6 +157,46 @@ async function checkShownPixelForPixel(page, scale) {
   console.log(`scale ${scale}: ${canvasPng.width} x ${canvasPng.height} pixels, shown pixel for pixel`);
 }
 
+// The installability checks, in a browser whose home is its own: installing writes a launcher.
+async function checkInstallable(browser, url) {
+  const page = await openRain(browser, url, 1);
+  let errors;
+  await pollUntil(async () => {
+    ({ installabilityErrors: errors } = await page.send("Page.getInstallabilityErrors"));
+    return errors.length === 0;
+  }, "no installability errors", 30000, 200).catch((error) => {
+    throw new Error(`${error.message}: ${errors.map((each) => each.errorId).join(", ")}`);
+  });
+  const { url: manifestUrl, data } = await page.send("Page.getAppManifest");
+  const manifest = JSON.parse(data);
+  const desktopName = /^Name=(.*)$/m.exec(fs.readFileSync(path.join(__dirname, "..", "..", "..", "packaging", "tavrel.desktop"), "utf8"))[1];
+  check(manifest.name === desktopName, `the app is named "${manifest.name}", the desktop entry "${desktopName}"`);
+  check(["standalone", "fullscreen"].includes(manifest.display), `the app's display is "${manifest.display}"`);
+  check(manifest.theme_color === "#000000" && manifest.background_color === "#000000", `the app's colours are ${manifest.theme_color} and ${manifest.background_color}`);
+  for (const purpose of ["any", "maskable"])
+    check(manifest.icons.some((icon) => (icon.purpose || "any").split(" ").includes(purpose)), `the app has no icon for "${purpose}"`);
+  for (const icon of manifest.icons) {
+    const bytes = Buffer.from(await page.evaluate(`fetch(${JSON.stringify(new URL(icon.src, manifestUrl).href)}).then((response) => response.arrayBuffer()).then((buffer) => [...new Uint8Array(buffer)])`, true));
+    const png = decodePng(bytes);
+    check(icon.sizes === `${png.width}x${png.height}`, `the icon ${icon.src} says ${icon.sizes}, and is ${png.width} x ${png.height}`);
+  }
+  // Installed and launched as the browser does it: the app's window is a page of its own.
+  const { appId } = await page.send("Page.getAppId");
+  await browser.send("PWA.install", { manifestId: appId, installUrlOrBundleUrl: url });
+  const tabs = async () => (await browser.send("Target.getTargets")).targetInfos.filter((target) => target.type === "page");
+  const before = new Set((await tabs()).map((target) => target.targetId));
+  await browser.send("PWA.launch", { manifestId: appId });
+  const window = await pollUntil(async () => (await tabs()).find((target) => !before.has(target.targetId) && target.url.startsWith(url)), "the app's window");
+  const installed = await browser.attachPage(window.targetId);
+  await installed.send("Runtime.enable");
+  await installed.send("Log.enable");
+  await installed.waitFor("window.tavrel && (tavrel.frames > 64 || tavrel.failure !== null)");
+  check((await installed.evaluate("tavrel.failure")) === null, `the app failed: ${await installed.evaluate("tavrel.failure")}`);
+  checkRain(decodePng(await installed.screenshot()));
+  await checkEndsOnKey(installed, () => installed.press("a", "KeyA", 65));
+  for (const page of browser.pages) checkConsoleClean(page, false);
+}
+
 const scenarios = {
   async rains({ browser, url, screenshotFile }) {
     const page = await openRain(browser, url, 1);
@@ -381,42 +421,8 @@ const scenarios = {
   // to. The app has the desktop entry's name, black colours, a window of its own, and icons (a
   // maskable one too) of the sizes they say. Installed and launched, it rains, and a key ends it
   // with the same notice.
-  async installable({ browser, url }) {
-    const page = await openRain(browser, url, 1);
-    let errors;
-    await pollUntil(async () => {
-      ({ installabilityErrors: errors } = await page.send("Page.getInstallabilityErrors"));
-      return errors.length === 0;
-    }, "no installability errors", 30000, 200).catch((error) => {
-      throw new Error(`${error.message}: ${errors.map((each) => each.errorId).join(", ")}`);
-    });
-    const { url: manifestUrl, data } = await page.send("Page.getAppManifest");
-    const manifest = JSON.parse(data);
-    const desktopName = /^Name=(.*)$/m.exec(fs.readFileSync(path.join(__dirname, "..", "..", "..", "packaging", "tavrel.desktop"), "utf8"))[1];
-    check(manifest.name === desktopName, `the app is named "${manifest.name}", the desktop entry "${desktopName}"`);
-    check(["standalone", "fullscreen"].includes(manifest.display), `the app's display is "${manifest.display}"`);
-    check(manifest.theme_color === "#000000" && manifest.background_color === "#000000", `the app's colours are ${manifest.theme_color} and ${manifest.background_color}`);
-    for (const purpose of ["any", "maskable"])
-      check(manifest.icons.some((icon) => (icon.purpose || "any").split(" ").includes(purpose)), `the app has no icon for "${purpose}"`);
-    for (const icon of manifest.icons) {
-      const bytes = Buffer.from(await page.evaluate(`fetch(${JSON.stringify(new URL(icon.src, manifestUrl).href)}).then((response) => response.arrayBuffer()).then((buffer) => [...new Uint8Array(buffer)])`, true));
-      const png = decodePng(bytes);
-      check(icon.sizes === `${png.width}x${png.height}`, `the icon ${icon.src} says ${icon.sizes}, and is ${png.width} x ${png.height}`);
-    }
-    // Installed and launched as the browser does it: the app's window is a page of its own.
-    const { appId } = await page.send("Page.getAppId");
-    await browser.send("PWA.install", { manifestId: appId, installUrlOrBundleUrl: url });
-    const tabs = async () => (await browser.send("Target.getTargets")).targetInfos.filter((target) => target.type === "page");
-    const before = new Set((await tabs()).map((target) => target.targetId));
-    await browser.send("PWA.launch", { manifestId: appId });
-    const window = await pollUntil(async () => (await tabs()).find((target) => !before.has(target.targetId) && target.url.startsWith(url)), "the app's window");
-    const installed = await browser.attachPage(window.targetId);
-    await installed.send("Runtime.enable");
-    await installed.send("Log.enable");
-    await installed.waitFor("window.tavrel && (tavrel.frames > 64 || tavrel.failure !== null)");
-    check((await installed.evaluate("tavrel.failure")) === null, `the app failed: ${await installed.evaluate("tavrel.failure")}`);
-    checkRain(decodePng(await installed.screenshot()));
-    await checkEndsOnKey(installed, () => installed.press("a", "KeyA", 65));
+  async installable({ url }) {
+    await withBrowser(Browser.launch([], { homeInProfile: true }), (browser) => checkInstallable(browser, url));
   },
 
   // Loaded once, it rains again with its server gone; a new build served replaces the kept one,
