@@ -516,9 +516,10 @@
 
   // The site kept by its service worker, so that the page runs again without a connection. Asked
   // once the page is shown, so that its fetches do not compete with the start. A browser without
-  // service workers, or one that refuses them here (a private window), runs the page as it is.
+  // service workers, one that refuses them here (a private window), and a page opened from a
+  // file run the page as it is.
   function keepForOffline() {
-    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    if (!("serviceWorker" in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol)) return;
     navigator.serviceWorker.register("service-worker.js").catch(() => {});
   }
 
