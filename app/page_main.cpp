@@ -70,7 +70,7 @@ __attribute__((export_name("tavrel_css_width"))) int tavrel_css_width() { return
 __attribute__((export_name("tavrel_css_height"))) int tavrel_css_height() { return DisplayScale {}.TwipsToPixels(Tavrel::kDesign.ClientHeightTwips); }
 
 // Starts the program at 96 times the page's device pixel ratio, with the canvas' box in device
-// pixels as its client area; then as tavrel_turn.
+// pixels as its client area, and shows its first frame; answers as tavrel_turn.
 __attribute__((export_name("tavrel_start"))) double tavrel_start(int dotsPerInch, int clientWidth, int clientHeight)
 {
     return Guarded([=](Program& program) {
@@ -80,7 +80,8 @@ __attribute__((export_name("tavrel_start"))) double tavrel_start(int dotsPerInch
         program.Window = std::make_unique<Tavrel>(*program.Runtime);
         if (!program.Runtime->Start(*program.Window))
             return kProgramEnded;
-        return NextTurn(program);
+        // The first turn is due at once; the page runs it after showing the first frame.
+        return 0.0;
     });
 }
 

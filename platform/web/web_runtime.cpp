@@ -22,7 +22,18 @@ public:
     {
         if (!tavrel_page_open_window(m_design.Caption.data(), static_cast<int>(m_design.Caption.size()), ImageWidth(), ImageHeight()))
             throw PlatformError("Couldn't open the window");
-        // The window font too, which measures the cell: every size on one sheet, read once.
+        // The window font first, which measures the cell; the sizes the first frame prints are
+        // made as it prints them, and the rest once the page has shown it.
+        PrepareFontSizes(static_cast<int>(kWindowFontSize), static_cast<int>(kWindowFontSize));
+    }
+
+    // Every size on one sheet, read once, so that the frames after the first never wait for
+    // theirs. Only the sizes not made yet are drawn.
+    void PrepareEverySize()
+    {
+        if (m_everySizePrepared)
+            return;
+        m_everySizePrepared = true;
         PrepareFontSizes(std::min(static_cast<int>(kWindowFontSize), m_design.SmallestPrintSize), m_design.LargestPrintSize);
     }
 
@@ -30,6 +41,7 @@ public:
 
 private:
     const FormDesign& m_design;
+    bool m_everySizePrepared = false;
 };
 
 WebRuntime::WebRuntime(const FormDesign& design, DisplayScale scale, int clientWidth, int clientHeight)
@@ -62,6 +74,10 @@ bool WebRuntime::Start(FormEvents& form)
 
 std::optional<Microseconds> WebRuntime::RunTurns()
 {
+    // The rest of the sizes in the first turn, which the page runs once it has shown the first
+    // frame: drawing them does not hold that frame back.
+    if (m_shown)
+        m_surface->PrepareEverySize();
     if (!m_loop || m_loop->TurnUntilIdle() == TurnResult::Ended)
         return std::nullopt;
     const auto wait = TimeUntil(Timers().NextDue());
@@ -98,6 +114,7 @@ void WebRuntime::PresentIfChanged()
     ToCanvasPixels(image.Data(), count, m_canvasPixels.data());
     if (!tavrel_page_show_image(reinterpret_cast<const std::uint8_t*>(m_canvasPixels.data()), image.Width(), image.Height()))
         throw PlatformError("Couldn't show the window's image");
+    m_shown = true;
 }
 
 }

@@ -65,6 +65,7 @@ private:
     std::vector<std::uint32_t> m_canvasPixels;
     std::vector<std::pair<std::int16_t, std::int16_t>> m_keys;
     std::optional<EventLoop> m_loop;
+    bool m_shown = false;
 };
 
 }

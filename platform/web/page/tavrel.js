@@ -302,6 +302,7 @@
         if (page.firstFrameAt === null) {
           page.firstFrameAt = performance.now();
           document.getElementById("notice").hidden = true;
+          keepForOffline();
         }
       }),
       report_failure(messagePointer, length) {
@@ -499,9 +500,27 @@
     const answer = call("tavrel_start", ...currentScale());
     measured("start-up", starting);
     if (document.visibilityState !== "visible") onVisibility();
-    schedule(answer);
+    // The first turn makes the rest of the glyphs: it waits until the browser has shown the first
+    // frame (an animation frame, then a task), or a moment where it shows none (a hidden tab).
+    let turned = false;
+    const firstTurn = () => {
+      if (turned) return;
+      turned = true;
+      if (!page.ended) schedule(answer);
+    };
+    requestAnimationFrame(() => setTimeout(firstTurn));
+    setTimeout(firstTurn, 100);
     watchResolution();
     addEventListener("resize", followScale, { signal: following.signal });
+  }
+
+  // The site kept by its service worker, so that the page runs again without a connection. Asked
+  // once the page is shown, so that its fetches do not compete with the start. A browser without
+  // service workers, one that refuses them here (a private window), and a page opened from a
+  // file run the page as it is.
+  function keepForOffline() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register("service-worker.js").catch(() => {});
   }
 
   // A visitor who asked for less motion starts the full-window animation themselves.
@@ -513,6 +532,7 @@
       button.addEventListener("click", start, { once: true });
       notice.append(document.createElement("br"), button);
     });
+    keepForOffline();
   } else {
     start();
   }

@@ -21,13 +21,14 @@ async function pollUntil(test, what, timeout = 30000, interval = 50) {
 }
 
 class BrowserProcess {
-  // options: args (the command line, given the profile's folder), stdio (stderr piped), env, and
-  // prepare (writes into the profile before the start).
+  // options: args (the command line, given the profile's folder), stdio (stderr piped), env (or
+  // a function giving it from the profile's folder), and prepare (writes into the profile before
+  // the start).
   constructor(program, name, { args, stdio = ["ignore", "ignore", "pipe"], env = process.env, prepare = () => {} }) {
     this.name = name;
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), `tavrel-${name.toLowerCase()}-`));
     prepare(this.profile);
-    this.child = spawn(program, args(this.profile), { stdio, env, detached: true });
+    this.child = spawn(program, args(this.profile), { stdio, env: typeof env === "function" ? env(this.profile) : env, detached: true });
     this.stderr = "";
     this.child.stderr.on("data", (data) => (this.stderr += data));
     this.exited = new Promise((resolve) => this.child.on("exit", resolve));

@@ -1,19 +1,31 @@
 // Debian's Chromium, headless, driven through its DevTools protocol over a pipe: no npm packages.
 "use strict";
 
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
 const { BrowserProcess, pollUntil } = require("./browser_process");
 
 const kChromium = process.env.CHROMIUM || "/usr/lib/chromium/chromium";
 
 class Browser extends BrowserProcess {
   // Starts the browser with an empty profile; where Chromium's sandbox cannot run (as root), it
-  // runs without it. Its protocol goes through the pipes on descriptors 3 and 4.
-  static launch(extraFlags = []) {
-    return new Browser(extraFlags);
+  // runs without it. Its protocol goes through the pipes on descriptors 3 and 4. With homeInProfile
+  // its home is a folder of the profile too: an app installed there puts its launcher and icons
+  // in it, not in the user's.
+  static launch(extraFlags = [], { homeInProfile = false } = {}) {
+    return new Browser(extraFlags, homeInProfile);
   }
 
-  constructor(extraFlags) {
+  constructor(extraFlags, homeInProfile) {
+    const home = (profile) => path.join(profile, "home");
     super(kChromium, "Chromium", {
+      // The font cache stays the user's, which a new home would make again at every start.
+      env: homeInProfile
+        ? (profile) => ({ ...process.env, HOME: home(profile), XDG_DATA_HOME: path.join(home(profile), ".local", "share"), XDG_CONFIG_HOME: path.join(home(profile), ".config"),
+            XDG_CACHE_HOME: process.env.XDG_CACHE_HOME || path.join(os.homedir(), ".cache") })
+        : process.env,
+      prepare: (profile) => homeInProfile && fs.mkdirSync(home(profile)),
       args: (profile) => [...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : []),
         "--headless", "--disable-gpu", "--remote-debugging-pipe", `--user-data-dir=${profile}`,
         "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -59,6 +71,11 @@ class Browser extends BrowserProcess {
   // A new tab, attached: its commands go through the returned page.
   async openPage() {
     const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
+    return this.attachPage(targetId);
+  }
+
+  // A tab the browser opened itself (an installed app's window), attached.
+  async attachPage(targetId) {
     const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
     return new Page(this, sessionId);
   }
@@ -108,6 +125,11 @@ class Page {
   // Waits until the expression is true, up to a timeout in milliseconds.
   waitFor(expression, timeout = 30000) {
     return pollUntil(() => this.evaluate(expression), expression, timeout);
+  }
+
+  // Waits until the expression's promise resolves to a true value, up to a timeout in milliseconds.
+  waitForPromise(expression, timeout = 30000) {
+    return pollUntil(() => this.evaluate(expression, true), expression, timeout);
   }
 
   // The page as shown, or the part of it clip gives ({ x, y, width, height } in CSS pixels,

@@ -106,6 +106,11 @@ class Firefox extends BrowserProcess {
     return pollUntil(() => this.evaluate(expression), expression, timeout);
   }
 
+  // Waits until the expression's promise resolves to a true value, up to a timeout in milliseconds.
+  waitForPromise(expression, timeout = 30000) {
+    return this.waitFor(expression, timeout);
+  }
+
   async screenshot() {
     return Buffer.from((await this.send("WebDriver:TakeScreenshot", { full: false })).value, "base64");
   }

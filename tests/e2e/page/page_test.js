@@ -11,12 +11,14 @@ const { spawnSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
+const zlib = require("zlib");
 const { pollUntil, withBrowser } = require("./browser_process");
 const { canvasPixels, check, checkEnded, noticeText, pause, runTest, waitForFrames } = require("./checks");
 const { Browser } = require("./chromium");
 const { decodePng } = require("./png");
 const { serve } = require("./server");
 const { checkRain, checkSharp, checkSharpRain, colours } = require("./rain_look");
+const { checkNewBuildReplacesTheOld, checkRainsOffline } = require("./kept_site");
 
 const kClient = [545, 336];
 
@@ -155,6 +157,46 @@ async function checkShownPixelForPixel(page, scale) {
   console.log(`scale ${scale}: ${canvasPng.width} x ${canvasPng.height} pixels, shown pixel for pixel`);
 }
 
+// The installability checks, in a browser whose home is its own: installing writes a launcher.
+async function checkInstallable(browser, url) {
+  const page = await openRain(browser, url, 1);
+  let errors;
+  await pollUntil(async () => {
+    ({ installabilityErrors: errors } = await page.send("Page.getInstallabilityErrors"));
+    return errors.length === 0;
+  }, "no installability errors", 30000, 200).catch((error) => {
+    throw new Error(`${error.message}: ${errors.map((each) => each.errorId).join(", ")}`);
+  });
+  const { url: manifestUrl, data } = await page.send("Page.getAppManifest");
+  const manifest = JSON.parse(data);
+  const desktopName = /^Name=(.*)$/m.exec(fs.readFileSync(path.join(__dirname, "..", "..", "..", "packaging", "tavrel.desktop"), "utf8"))[1];
+  check(manifest.name === desktopName, `the app is named "${manifest.name}", the desktop entry "${desktopName}"`);
+  check(["standalone", "fullscreen"].includes(manifest.display), `the app's display is "${manifest.display}"`);
+  check(manifest.theme_color === "#000000" && manifest.background_color === "#000000", `the app's colours are ${manifest.theme_color} and ${manifest.background_color}`);
+  for (const purpose of ["any", "maskable"])
+    check(manifest.icons.some((icon) => (icon.purpose || "any").split(" ").includes(purpose)), `the app has no icon for "${purpose}"`);
+  for (const icon of manifest.icons) {
+    const bytes = Buffer.from(await page.evaluate(`fetch(${JSON.stringify(new URL(icon.src, manifestUrl).href)}).then((response) => response.arrayBuffer()).then((buffer) => [...new Uint8Array(buffer)])`, true));
+    const png = decodePng(bytes);
+    check(icon.sizes === `${png.width}x${png.height}`, `the icon ${icon.src} says ${icon.sizes}, and is ${png.width} x ${png.height}`);
+  }
+  // Installed and launched as the browser does it: the app's window is a page of its own.
+  const { appId } = await page.send("Page.getAppId");
+  await browser.send("PWA.install", { manifestId: appId, installUrlOrBundleUrl: url });
+  const tabs = async () => (await browser.send("Target.getTargets")).targetInfos.filter((target) => target.type === "page");
+  const before = new Set((await tabs()).map((target) => target.targetId));
+  await browser.send("PWA.launch", { manifestId: appId });
+  const window = await pollUntil(async () => (await tabs()).find((target) => !before.has(target.targetId) && target.url.startsWith(url)), "the app's window");
+  const installed = await browser.attachPage(window.targetId);
+  await installed.send("Runtime.enable");
+  await installed.send("Log.enable");
+  await installed.waitFor("window.tavrel && (tavrel.frames > 64 || tavrel.failure !== null)");
+  check((await installed.evaluate("tavrel.failure")) === null, `the app failed: ${await installed.evaluate("tavrel.failure")}`);
+  checkRain(decodePng(await installed.screenshot()));
+  await checkEndsOnKey(installed, () => installed.press("a", "KeyA", 65));
+  for (const page of browser.pages) checkConsoleClean(page, false);
+}
+
 const scenarios = {
   async rains({ browser, url, screenshotFile }) {
     const page = await openRain(browser, url, 1);
@@ -177,8 +219,11 @@ const scenarios = {
   },
 
   // What a visitor's browser and tools meet: a name for the picture that says what it is and how
-  // it ends, a description, a dark scheme, and files named by their content.
-  async conventions({ browser, url }) {
+  // it ends, a description, a dark scheme, files named by their content, and a site of under
+  // 200 KB compressed, all it keeps for use offline included.
+  async conventions({ browser, url, pageDir }) {
+    const compressed = fs.readdirSync(pageDir).reduce((sum, file) => sum + zlib.gzipSync(fs.readFileSync(path.join(pageDir, file)), { level: 9 }).length, 0);
+    check(compressed < 200 * 1024, `the site is ${compressed} bytes compressed`);
     const page = await openRain(browser, url, 1);
     await page.send("Accessibility.enable");
     const { nodes } = await page.send("Accessibility.getFullAXTree");
@@ -358,16 +403,54 @@ const scenarios = {
     }
   },
 
-  // Under a Content-Security-Policy with 'self' and 'wasm-unsafe-eval' it rains.
+  // Under a Content-Security-Policy with 'self' and 'wasm-unsafe-eval' it rains, and its service
+  // worker, from the page's own origin, keeps it.
   async "content-security-policy"({ browser, pageDir }) {
     const server = await serve(pageDir, { headers: { "Content-Security-Policy": "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'" } });
     try {
       const page = await openRain(browser, server.url, 1);
       const background = await page.evaluate("getComputedStyle(document.documentElement).backgroundColor");
       check(background === "rgb(0, 0, 0)", `the page's background is ${background}: its style was refused`);
+      await page.waitForPromise("navigator.serviceWorker.ready.then((registration) => registration.active.state === 'activated')");
     } finally {
       await server.close();
     }
+  },
+
+  // What a browser needs to offer to install the page as an app: none of Chromium's reasons not
+  // to. The app has the desktop entry's name, black colours, a window of its own, and icons (a
+  // maskable one too) of the sizes they say. Installed and launched, it rains, and a key ends it
+  // with the same notice.
+  async installable({ url }) {
+    await withBrowser(Browser.launch([], { homeInProfile: true }), (browser) => checkInstallable(browser, url));
+  },
+
+  // Loaded once, it rains again with its server gone; a new build served replaces the kept one,
+  // whole.
+  async "kept-offline"({ browser, pageDir }) {
+    const server = await serve(pageDir);
+    try {
+      await checkRainsOffline((address) => openRain(browser, address, 1), server, pageDir);
+    } finally {
+      await server.close();
+    }
+  },
+
+  async "new-build-replaces-the-old-whole"({ browser, pageDir }) {
+    const server = await serve(pageDir);
+    try {
+      await checkNewBuildReplacesTheOld((address) => openRain(browser, address, 1), server, pageDir);
+    } finally {
+      await server.close();
+    }
+  },
+
+  // A browser without service workers runs the page as before, quietly.
+  async "no-service-worker"({ browser, url }) {
+    const page = await openRain(browser, url, 1, { before: "delete Navigator.prototype.serviceWorker;" });
+    check(!(await page.evaluate("'serviceWorker' in navigator")), "the browser still has service workers");
+    await waitForFrames(page, 64);
+    checkRain(decodePng(await page.screenshot()));
   },
 
   // A file the host does not have is named, with the HTTP status.

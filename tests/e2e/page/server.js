@@ -6,12 +6,15 @@ const fs = require("fs");
 const http = require("http");
 const path = require("path");
 
-const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm", ".woff": "font/woff", ".png": "image/png" };
+const kTypes = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm", ".woff": "font/woff", ".png": "image/png",
+  ".webmanifest": "application/manifest+json", ".txt": "text/plain; charset=utf-8" };
 
 // options: types (extension to Content-Type, over the usual ones), headers (added to every
-// answer), missing (a pattern of the paths answered 404). Resolves to { url, close }.
+// answer), missing (a pattern of the paths answered 404). Resolves to { url, close, serveSite },
+// where serveSite(folder) serves another site at the same address from then on (a new build
+// uploaded).
 function serve(site, options = {}) {
-  const directory = path.resolve(site);
+  let directory = path.resolve(site);
   const types = { ...kTypes, ...(options.types || {}) };
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://host").pathname).replace(/\/$/, "/index.html");
@@ -32,7 +35,7 @@ function serve(site, options = {}) {
       server.closeAllConnections();
     });
   return new Promise((resolve) => {
-    server.listen(0, "127.0.0.1", () => resolve({ url: `http://127.0.0.1:${server.address().port}/`, close }));
+    server.listen(0, "127.0.0.1", () => resolve({ url: `http://127.0.0.1:${server.address().port}/`, close, serveSite: (other) => (directory = path.resolve(other)) }));
   });
 }
 
