@@ -41,7 +41,7 @@ function anotherBuild(site) {
   const loader = fs.readFileSync(named(/^tavrel\.[0-9a-f]{12}\.js$/), "utf8");
   const needs = /const kModuleNeeds = \[(.*)\];/.exec(loader)[1].replace(/[" ]/g, "");
   const out = path.join(folder, "site");
-  const made = spawnSync("python3", [path.join(kProjectDir, "platform", "web", "make_site.py"), out, named(/\.wasm$/), named(/\.woff$/),
+  const made = spawnSync("python3", [path.join(kProjectDir, "tools", "site", "make_site.py"), out, named(/\.wasm$/), named(/\.woff$/),
     path.join(kProjectDir, "app", "icons"), sources, needs], { encoding: "utf8" });
   check(made.status === 0, `make_site.py failed: ${made.stderr}`);
   check(keptBuildOf(out) !== keptBuildOf(site), "the other build is kept under the same name");
