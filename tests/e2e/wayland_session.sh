@@ -21,6 +21,12 @@ as_nobody() { "${NOBODY[@]}" "$@"; }
 stop_sway() {
     [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null
     [ -n "${SWAY_PID:-}" ] && kill "$SWAY_PID" 2>/dev/null
+    # KWin's session bus is its own child: the session they share goes as one, and is waited
+    # for, so that no KWin outlives the test.
+    if [ -n "${KWIN_SESSION:-}" ]; then
+        kill -- "-$KWIN_SESSION" 2>/dev/null
+        wait_until 15 sh -c "! kill -0 -- -$KWIN_SESSION" || kill -KILL -- "-$KWIN_SESSION" 2>/dev/null
+    fi
     stop_display
     rm -rf "$RUNTIME_DIR"
 }
@@ -66,6 +72,36 @@ start_weston() {
     SWAY_PID=$!
     wait_until 15 test -S "$RUNTIME_DIR/wayland-weston" || fail "weston did not start: $(tail -5 "$WORK_DIR/weston.txt")"
     WAYLAND_NAME=wayland-weston
+    set_nobody
+    reach_program
+}
+
+# A headless KWin instead, software-rendered at 1920 x 1080 and scale 1, on a session bus of its
+# own. With KWIN_FRAMES=none it has no decoration theme ([org.kde.kdecoration2] NoPlugin: the state
+# it is in where none is installed), and answers a window that asks it for a frame that the window
+# draws its own. Skips where kwin_wayland is missing or cannot start here.
+start_kwin() {
+    command -v kwin_wayland >/dev/null || skip "kwin_wayland is not installed"
+    # Debian gives kwin_wayland a file capability (CAP_SYS_RESOURCE, for its real-time scheduling),
+    # and where the bounding set lacks it, as in a container, the kernel refuses to run the file at
+    # all. A copy has none, and runs with the rights it is given.
+    cp "$(command -v kwin_wayland)" "$RUNTIME_DIR/kwin_wayland"
+    chmod 755 "$RUNTIME_DIR/kwin_wayland"
+    # The home is new, so no output layout of an earlier start is left to be restored.
+    mkdir -p "$RUNTIME_DIR/.config"
+    rm -f "$RUNTIME_DIR/.config/kwinoutputconfig.json"
+    if [ "${KWIN_FRAMES:-}" = none ]; then
+        printf '[org.kde.kdecoration2]\nNoPlugin=true\n' >"$RUNTIME_DIR/.config/kwinrc"
+    fi
+    chown -R nobody:nogroup "$RUNTIME_DIR/.config"
+    # A session of its own: the bus, KWin and whatever KWin starts end together.
+    (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 dbus-run-session "$RUNTIME_DIR/kwin_wayland" \
+        --virtual --socket wayland-kwin --width 1920 --height 1080 --no-lockscreen --no-global-shortcuts) >"$WORK_DIR/kwin.txt" 2>&1 &
+    KWIN_SESSION=$!
+    kwin_up() { test -S "$RUNTIME_DIR/wayland-kwin" || ! kill -0 "$KWIN_SESSION" 2>/dev/null; }
+    wait_until 60 kwin_up
+    test -S "$RUNTIME_DIR/wayland-kwin" || skip "KWin did not start here: $(grep -v '^$' "$WORK_DIR/kwin.txt" | tail -1)"
+    WAYLAND_NAME=wayland-kwin
     set_nobody
     reach_program
 }

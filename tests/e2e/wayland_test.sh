@@ -357,6 +357,20 @@ frame-drawn-where-the-compositor-draws-none)
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
     ;;
+frame-drawn-where-kwin-leaves-it-to-the-window)
+    # KWin with no decoration theme answers the window's request for a server-side frame with
+    # client-side, in the configure that maps it: libdecor then frames the window, as where no
+    # compositor offers to, before its first buffer, and the window is otherwise as it was: its
+    # title, app id, client area of 545 x 336 logical pixels, and buffers of that size at scale 1.
+    KWIN_FRAMES=none start_kwin
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    framed_by_libdecor() { frames_shown_past 10 && python3 "$(dirname "$0")/libdecor_frame.py" "$WORK_DIR/stderr.txt" 545 336 Form1 tavrel; }
+    wait_until 60 framed_by_libdecor || fail "$(python3 "$(dirname "$0")/libdecor_frame.py" "$WORK_DIR/stderr.txt" 545 336 Form1 tavrel) ($(frames_shown) buffers shown; last said: $(tail -2 "$WORK_DIR/stderr.txt"))"
+    program_running || fail "it ended: $(tail -3 "$WORK_DIR/stderr.txt")"
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 10 0 SIGTERM
+    ;;
 *)
     fail "unknown scenario $SCENARIO"
     ;;
