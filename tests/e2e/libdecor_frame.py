@@ -15,6 +15,7 @@ NAME = r"[@#](\d+)"
 
 
 def facts(lines):
+    """The log's facts about the window; a decoration configure no listener heard is not logged."""
     main = None
     sizes = {}
     shell_surface = toplevel = None
@@ -64,13 +65,11 @@ def facts(lines):
 def missing(found, width, height, title, app_id):
     if found["errors"]:
         return f"the compositor reported {found['errors'][0]}"
-    if 1 not in found["decided"]:
-        return f"the compositor never left the frame to the window (modes decided: {found['decided']})"
     if found["title"] != title or found["app_id"] != app_id:
         return f"the window's toplevel is titled {found['title']!r} with app id {found['app_id']!r}"
     geometry = found["geometry"]
     if geometry is None:
-        return "no window geometry set: nothing frames the client area"
+        return f"no window geometry set: nothing frames the client area (decoration modes heard: {found['decided']})"
     x, y, w, h = geometry
     if x != 0 or y >= 0 or w != width or h + y != height:
         return f"the window geometry {geometry} is not a {width} x {height} client area under a title bar"
@@ -79,6 +78,9 @@ def missing(found, width, height, title, app_id):
     sizes = set(found["main_sizes"])
     if sizes != {f"{width}x{height}"}:
         return f"the window's own buffers were {sorted(sizes)}"
+    # Framed by libdecor, but for want of the protocol rather than by the compositor's answer.
+    if 1 not in found["decided"]:
+        return f"the compositor never left the frame to the window (modes decided: {found['decided']})"
     return None
 
 
