@@ -76,8 +76,8 @@ start_weston() {
     reach_program
 }
 
-# A headless KWin instead, software-rendered at 1920 x 1080 and scale 1, on a session bus of its
-# own. With KWIN_FRAMES=none it has no decoration theme ([org.kde.kdecoration2] NoPlugin: the state
+# A headless KWin instead, software-rendered at 1920 x 1080 and the scale KWIN_SCALE gives (1
+# unless set), on a session bus of its own. With KWIN_FRAMES=none it has no decoration theme ([org.kde.kdecoration2] NoPlugin: the state
 # it is in where none is installed), and answers a window that asks it for a frame that the window
 # draws its own. Skips where kwin_wayland is missing or cannot start here.
 start_kwin() {
@@ -96,7 +96,7 @@ start_kwin() {
     chown -R nobody:nogroup "$RUNTIME_DIR/.config"
     # A session of its own: the bus, KWin and whatever KWin starts end together.
     (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 dbus-run-session "$RUNTIME_DIR/kwin_wayland" \
-        --virtual --socket wayland-kwin --width 1920 --height 1080 --no-lockscreen --no-global-shortcuts) >"$WORK_DIR/kwin.txt" 2>&1 &
+        --virtual --socket wayland-kwin --width 1920 --height 1080 --scale "${KWIN_SCALE:-1}" --no-lockscreen --no-global-shortcuts) >"$WORK_DIR/kwin.txt" 2>&1 &
     KWIN_SESSION=$!
     kwin_up() { test -S "$RUNTIME_DIR/wayland-kwin" || ! kill -0 "$KWIN_SESSION" 2>/dev/null; }
     wait_until 60 kwin_up
@@ -104,6 +104,14 @@ start_kwin() {
     WAYLAND_NAME=wayland-kwin
     set_nobody
     reach_program
+}
+
+# Presses and releases keys (evdev codes) on the KWin, as its fake input device; the window with the
+# keyboard's focus gets them. As nobody, from a copy: KWin offers its restricted protocols only to
+# a client whose program it can see, and nobody may not reach the source tree.
+kwin_keys() {
+    [ -e "$RUNTIME_DIR/kwin_keys.py" ] || install -m 644 "$(dirname "${BASH_SOURCE[0]}")/kwin_keys.py" "$RUNTIME_DIR/kwin_keys.py"
+    as_nobody python3 "$RUNTIME_DIR/kwin_keys.py" "$@"
 }
 
 # A picture of Weston's whole output, left in the file given.

@@ -371,6 +371,35 @@ frame-drawn-where-kwin-leaves-it-to-the-window)
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
     ;;
+kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-lone-shift-ends)
+    # Under KWin as Debian installs it (its Aurorae theme frames windows): KWin agrees to draw the
+    # frame, and libdecor draws none; the toplevel has its title and app id, KWin sizes it 545 x
+    # 336 logical pixels, and its buffers are of that size at scale 1 or twice it at 2. A key from
+    # KWin's fake keyboard, once the window has the keyboard's focus, ends it: a letter, or Shift
+    # alone.
+    case $SCENARIO in
+    *-2) scale=2 ;;
+    *) scale=1 ;;
+    esac
+    KWIN_SCALE=$scale start_kwin
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    said() { grep -q "$1" "$WORK_DIR/stderr.txt"; }
+    wait_until 30 said 'zxdg_toplevel_decoration_v1[@#][0-9]*\.configure(2)' || fail "KWin did not agree to frame the window: $(grep -o 'zxdg_toplevel_decoration_v1.*' "$WORK_DIR/stderr.txt" | head -3)"
+    wait_until 30 said 'xdg_toplevel[@#][0-9]*\.configure(545, 336,' || fail "KWin never sized the window 545 x 336: $(grep -o 'xdg_toplevel[@#][0-9]*\.configure(.*' "$WORK_DIR/stderr.txt" | tail -2)"
+    said 'xdg_toplevel[@#][0-9]*\.set_title("Form1")' || fail "no title Form1"
+    said 'xdg_toplevel[@#][0-9]*\.set_app_id("tavrel")' || fail "no app id tavrel"
+    pixels=$((545 * scale))x$((336 * scale))
+    wait_until 30 last_shown_size_is "$pixels" || fail "buffers shown last: $(attached_sizes | tail -3 | tr '\n' ' ')"
+    said 'get_subsurface(' && fail "libdecor drew a frame as well as KWin"
+    wait_until 30 said 'wl_keyboard[@#][0-9]*\.enter(' || fail "the window never had the keyboard's focus"
+    case $SCENARIO in
+    *-shift-*) key=42 ;;
+    *) key=30 ;;
+    esac
+    kwin_keys "$key" || fail "KWin's fake keyboard could not press $key"
+    expect_exit 10 0 "key $key"
+    ;;
 *)
     fail "unknown scenario $SCENARIO"
     ;;
