@@ -15,7 +15,7 @@ TEST_PACKAGES="python3 strace procps libgtest-dev g++-multilib libbenchmark-dev 
 # KWin, headless on a session bus of its own (dbus-run-session), for the window under KDE's
 # compositor: kwin-wayland alone, without what it recommends (a whole Plasma desktop). The same
 # names on Debian 12 (KWin 5.27) and 13 (KWin 6.3).
-DESKTOP_TEST_PACKAGES="kwin-wayland dbus-daemon"
+DESKTOP_TEST_PACKAGES="kwin-wayland kwin-style-breeze dbus-daemon dbus-bin"
 WINDOWS_PACKAGES="g++-mingw-w64-i686 g++-mingw-w64-x86-64 icoutils wine64"
 # The page: emscripten (with node), the font cut down with fontTools, Chromium and Firefox for its
 # tests.

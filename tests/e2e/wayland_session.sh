@@ -94,8 +94,10 @@ start_kwin() {
         printf '[org.kde.kdecoration2]\nNoPlugin=true\n' >"$RUNTIME_DIR/.config/kwinrc"
     fi
     chown -R nobody:nogroup "$RUNTIME_DIR/.config"
-    # A session of its own: the bus, KWin and whatever KWin starts end together.
-    (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 dbus-run-session "$RUNTIME_DIR/kwin_wayland" \
+    # A session of its own: the bus, KWin and whatever KWin starts end together. The bus's address
+    # is left for kwin_script; what scripts print goes to KWin's log.
+    (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting=true \
+        dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$0" "$@"' "$RUNTIME_DIR/kwin_wayland" \
         --virtual --socket wayland-kwin --width 1920 --height 1080 --scale "${KWIN_SCALE:-1}" --no-lockscreen --no-global-shortcuts) >"$WORK_DIR/kwin.txt" 2>&1 &
     KWIN_SESSION=$!
     kwin_up() { test -S "$RUNTIME_DIR/wayland-kwin" || ! kill -0 "$KWIN_SESSION" 2>/dev/null; }
@@ -112,6 +114,33 @@ start_kwin() {
 kwin_keys() {
     [ -e "$RUNTIME_DIR/kwin_keys.py" ] || install -m 644 "$(dirname "${BASH_SOURCE[0]}")/kwin_keys.py" "$RUNTIME_DIR/kwin_keys.py"
     as_nobody python3 "$RUNTIME_DIR/kwin_keys.py" "$@"
+}
+
+# Runs the JavaScript given in the KWin, through its scripting over its session bus, under the name
+# given (a new one each time: KWin loads a name once).
+kwin_script() {
+    local name=$1 file="$RUNTIME_DIR/$1.js" bus
+    printf '%s\n' "$2" >"$file" && chmod 644 "$file"
+    bus=$(cat "$RUNTIME_DIR/bus-address") || return 1
+    "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.loadScript string:"$file" string:"$name" >/dev/null \
+        && "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+            org.kde.kwin.Scripting.start >/dev/null
+}
+
+# The windows titled Form1 as KWin has them: "APP_ID CLIENT_AREA FRAME" lines ("tavrel 545x336
+# 545x366"), in logical pixels, nothing while there is none.
+kwin_view_facts() {
+    local mark="view-${EPOCHREALTIME//[.,]/}"
+    kwin_script "$mark" "const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+for (const w of windows) {
+    if (w.caption !== 'Form1') continue;
+    const client = w.clientGeometry || w.bufferGeometry;
+    print('$mark ' + w.resourceClass + ' ' + client.width + 'x' + client.height + ' ' + w.frameGeometry.width + 'x' + w.frameGeometry.height);
+}
+print('$mark done');" || return 1
+    wait_until 15 grep -q "$mark done" "$WORK_DIR/kwin.txt" || return 1
+    grep -o "$mark .*" "$WORK_DIR/kwin.txt" | grep -v "$mark done" | cut -d' ' -f2-
 }
 
 # A picture of Weston's whole output, left in the file given.

@@ -372,11 +372,10 @@ frame-drawn-where-kwin-leaves-it-to-the-window)
     expect_exit 10 0 SIGTERM
     ;;
 kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-lone-shift-ends)
-    # Under KWin as Debian installs it (its Aurorae theme frames windows): KWin agrees to draw the
-    # frame, and libdecor draws none; the toplevel has its title and app id, KWin sizes it 545 x
-    # 336 logical pixels, and its buffers are of that size at scale 1 or twice it at 2. A key from
-    # KWin's fake keyboard, once the window has the keyboard's focus, ends it: a letter, or Shift
-    # alone.
+    # Under KWin with its Breeze theme: KWin agrees to draw the frame and draws it around a client
+    # area of 545 x 336 logical pixels, and libdecor draws none; KWin has the window as Form1 with
+    # the app id tavrel; its buffers are of that size at scale 1, twice it at 2. A key from KWin's
+    # fake keyboard, once the window has the keyboard's focus, ends it: a letter, or Shift alone.
     case $SCENARIO in
     *-2) scale=2 ;;
     *) scale=1 ;;
@@ -392,6 +391,9 @@ kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-lone-shift-ends)
     pixels=$((545 * scale))x$((336 * scale))
     wait_until 30 last_shown_size_is "$pixels" || fail "buffers shown last: $(attached_sizes | tail -3 | tr '\n' ' ')"
     said 'get_subsurface(' && fail "libdecor drew a frame as well as KWin"
+    read -r app_id client frame < <(kwin_view_facts) || fail "KWin has no window Form1"
+    [ "$app_id $client" = "tavrel 545x336" ] || fail "KWin has Form1 as $app_id, $client"
+    [ "${frame#*x}" -gt 336 ] || fail "KWin drew no frame: the window is $frame, its client area $client"
     wait_until 30 said 'wl_keyboard[@#][0-9]*\.enter(' || fail "the window never had the keyboard's focus"
     case $SCENARIO in
     *-shift-*) key=42 ;;
@@ -399,6 +401,17 @@ kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-lone-shift-ends)
     esac
     kwin_keys "$key" || fail "KWin's fake keyboard could not press $key"
     expect_exit 10 0 "key $key"
+    ;;
+kwin-close-ends)
+    # KWin's close request (as from its title bar's button) ends it with status 0.
+    start_kwin
+    "${NOBODY[@]}" "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    kwin_view_shown() { [ -n "$(kwin_view_facts)" ]; }
+    wait_until 30 kwin_view_shown || fail "KWin has no window Form1: $(program_state)"
+    kwin_script close "for (const w of (workspace.windowList ? workspace.windowList() : workspace.clientList())) if (w.caption === 'Form1') w.closeWindow();" \
+        || fail "KWin's scripting did not answer"
+    expect_exit 10 0 "KWin's close request"
     ;;
 *)
     fail "unknown scenario $SCENARIO"
