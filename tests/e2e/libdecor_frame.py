@@ -1,12 +1,14 @@
-"""Whether a window's WAYLAND_DEBUG log shows it framed by libdecor after the compositor left the
-frame to it: prints what it finds missing and exits 1, or exits 0.
+"""Whether a window's WAYLAND_DEBUG log shows it framed by libdecor: prints what it finds missing
+and exits 1, or exits 0.
 
-Usage: libdecor_frame.py LOG WIDTH HEIGHT TITLE APP_ID
+Usage: libdecor_frame.py LOG WIDTH HEIGHT TITLE APP_ID WHY [PIXELS]
 
-The window is its first surface. Framed means: the compositor decided client-side
-(zxdg_toplevel_decoration_v1.configure(1)); the surface's last toplevel has the title and app id;
-its window geometry is the client area of WIDTH x HEIGHT with a title bar above it; subsurfaces of
-it have buffers shown; its own buffers are WIDTH x HEIGHT; and the compositor reported no error.
+The window is its first surface. Framed means: the surface's last toplevel has the title and app
+id; its window geometry is the client area of WIDTH x HEIGHT logical pixels with a title bar above
+it; subsurfaces of it have buffers shown; the compositor reported no error; and WHY holds:
+"answered" where the compositor decided client-side (zxdg_toplevel_decoration_v1.configure(1)),
+"unoffered" where it offers no decoration protocol. Without PIXELS, every buffer of the window's
+own is WIDTH x HEIGHT; with it, the last one shown is PIXELS ("1090x672").
 """
 import re
 import sys
@@ -25,7 +27,11 @@ def facts(lines):
     framed_buffers = 0
     main_sizes = []
     errors = []
+    offered = set()
     for line in lines:
+        global_ = re.search(r'wl_registry' + NAME + r'\.global\(\d+, "(\w+)"', line)
+        if global_:
+            offered.add(global_[2])
         made = re.search(r"create_surface\(new id wl_surface" + NAME, line)
         if made and main is None:
             main = made[1]
@@ -58,11 +64,11 @@ def facts(lines):
                 framed_buffers += 1
         if re.search(r"wl_display" + NAME + r"\.error\(", line):
             errors.append(line.strip())
-    return dict(decided=decided, title=titles.get(toplevel), app_id=app_ids.get(toplevel), geometry=geometries.get(shell_surface),
+    return dict(offered="zxdg_decoration_manager_v1" in offered, decided=decided, title=titles.get(toplevel), app_id=app_ids.get(toplevel), geometry=geometries.get(shell_surface),
         subsurfaces=len(subsurfaces), framed_buffers=framed_buffers, main_sizes=main_sizes, errors=errors)
 
 
-def missing(found, width, height, title, app_id):
+def missing(found, width, height, title, app_id, why, pixels):
     if found["errors"]:
         return f"the compositor reported {found['errors'][0]}"
     if found["title"] != title or found["app_id"] != app_id:
@@ -75,19 +81,23 @@ def missing(found, width, height, title, app_id):
         return f"the window geometry {geometry} is not a {width} x {height} client area under a title bar"
     if not found["subsurfaces"] or not found["framed_buffers"]:
         return f"no frame drawn around the surface ({found['subsurfaces']} subsurfaces, {found['framed_buffers']} buffers shown on them)"
-    sizes = set(found["main_sizes"])
-    if sizes != {f"{width}x{height}"}:
-        return f"the window's own buffers were {sorted(sizes)}"
-    # Framed by libdecor, but for want of the protocol rather than by the compositor's answer.
-    if 1 not in found["decided"]:
+    sizes = found["main_sizes"]
+    if pixels is None and set(sizes) != {f"{width}x{height}"}:
+        return f"the window's own buffers were {sorted(set(sizes))}"
+    if pixels is not None and sizes[-1:] != [pixels]:
+        return f"the window's last buffers were {sizes[-3:]}, not {pixels}"
+    if why == "answered" and 1 not in found["decided"]:
         return f"the compositor never left the frame to the window (modes decided: {found['decided']})"
+    if why == "unoffered" and found["offered"]:
+        return "the compositor offers xdg-decoration"
     return None
 
 
 if __name__ == "__main__":
-    log, width, height, title, app_id = sys.argv[1:6]
+    log, width, height, title, app_id, why = sys.argv[1:7]
+    pixels = sys.argv[7] if len(sys.argv) > 7 else None
     with open(log, errors="replace") as lines:
-        why = missing(facts(lines), int(width), int(height), title, app_id)
-    if why:
-        print(why)
+        lacking = missing(facts(lines), int(width), int(height), title, app_id, why, pixels)
+    if lacking:
+        print(lacking)
         sys.exit(1)

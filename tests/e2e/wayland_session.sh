@@ -21,11 +21,11 @@ as_nobody() { "${NOBODY[@]}" "$@"; }
 stop_sway() {
     [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null
     [ -n "${SWAY_PID:-}" ] && kill "$SWAY_PID" 2>/dev/null
-    # KWin's session bus is its own child: the session they share goes as one, and is waited
-    # for, so that no KWin outlives the test.
-    if [ -n "${KWIN_SESSION:-}" ]; then
-        kill -- "-$KWIN_SESSION" 2>/dev/null
-        wait_until 15 sh -c "! kill -0 -- -$KWIN_SESSION" || kill -KILL -- "-$KWIN_SESSION" 2>/dev/null
+    # KWin's and mutter's session buses are their own children: each session goes as one, and
+    # is waited for, so that no compositor outlives the test.
+    if [ -n "${COMPOSITOR_SESSION:-}" ]; then
+        kill -- "-$COMPOSITOR_SESSION" 2>/dev/null
+        wait_until 15 sh -c "! kill -0 -- -$COMPOSITOR_SESSION" || kill -KILL -- "-$COMPOSITOR_SESSION" 2>/dev/null
     fi
     stop_display
     rm -rf "$RUNTIME_DIR"
@@ -99,13 +99,42 @@ start_kwin() {
     (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting=true \
         dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$0" "$@"' "$RUNTIME_DIR/kwin_wayland" \
         --virtual --socket wayland-kwin --width 1920 --height 1080 --scale "${KWIN_SCALE:-1}" --no-lockscreen --no-global-shortcuts) >"$WORK_DIR/kwin.txt" 2>&1 &
-    KWIN_SESSION=$!
-    kwin_up() { test -S "$RUNTIME_DIR/wayland-kwin" || ! kill -0 "$KWIN_SESSION" 2>/dev/null; }
+    COMPOSITOR_SESSION=$!
+    kwin_up() { test -S "$RUNTIME_DIR/wayland-kwin" || ! kill -0 "$COMPOSITOR_SESSION" 2>/dev/null; }
     wait_until 60 kwin_up
     test -S "$RUNTIME_DIR/wayland-kwin" || skip "KWin did not start here: $(grep -v '^$' "$WORK_DIR/kwin.txt" | tail -1)"
     WAYLAND_NAME=wayland-kwin
     set_nobody
     reach_program
+}
+
+# A headless mutter instead, software-rendered, with one virtual monitor of 1920 x 1080 at scale
+# 1, on a session bus of its own. Skips where mutter is missing or cannot start here.
+start_mutter() {
+    command -v mutter >/dev/null || skip "mutter is not installed"
+    (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$@"' sh \
+        mutter --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080) >"$WORK_DIR/mutter.txt" 2>&1 &
+    COMPOSITOR_SESSION=$!
+    mutter_up() { test -S "$RUNTIME_DIR/wayland-mutter" || ! kill -0 "$COMPOSITOR_SESSION" 2>/dev/null; }
+    wait_until 60 mutter_up
+    test -S "$RUNTIME_DIR/wayland-mutter" || skip "mutter did not start here: $(grep -v '^$' "$WORK_DIR/mutter.txt" | tail -1)"
+    WAYLAND_NAME=wayland-mutter
+    set_nobody
+    reach_program
+}
+
+# Sets the scale of mutter's monitor, keeping its mode, through org.gnome.Mutter.DisplayConfig
+# (for as long as mutter runs). The scale has to be one the mode lists.
+mutter_scale() {
+    local bus state serial connector mode
+    bus=$(cat "$RUNTIME_DIR/bus-address") || return 1
+    mutter_call() { "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" gdbus call --session --dest org.gnome.Mutter.DisplayConfig \
+        --object-path /org/gnome/Mutter/DisplayConfig --method "org.gnome.Mutter.DisplayConfig.$1" "${@:2}"; }
+    state=$(mutter_call GetCurrentState) || return 1
+    serial=$(echo "$state" | sed -n 's/^(uint32 \([0-9]*\),.*/\1/p')
+    connector=$(echo "$state" | grep -o "(('[^']*'" | head -1 | tr -d "('")
+    mode=$(echo "$state" | grep -o "\[('[^']*'" | head -1 | tr -d "[('")
+    mutter_call ApplyMonitorsConfig "$serial" 1 "[(0, 0, $1, 0, true, [('$connector', '$mode', @a{sv} {})])]" "@a{sv} {}" >/dev/null
 }
 
 # Presses and releases keys (evdev codes) on the KWin, as its fake input device; the window with the

@@ -50,6 +50,11 @@ for line in open(sys.argv[1], errors="replace"):
         print(sizes.get(shown[1], "unknown"))' "$WORK_DIR/stderr.txt"
 }
 
+# Whether the program's WAYLAND_DEBUG log shows its window framed by libdecor, Form1, tavrel and
+# 545 x 336 logical pixels; prints what is missing. Arguments: why libdecor frames it, "answered" or
+# "unoffered", and the size in pixels of the last buffer shown where it is not 545x336 throughout.
+libdecor_frame() { python3 "$(dirname "$0")/libdecor_frame.py" "$WORK_DIR/stderr.txt" 545 336 Form1 tavrel "$@"; }
+
 # The last buffer scale, and the last viewport destination, the program set (WAYLAND_DEBUG).
 last_buffer_scale() { grep -o 'set_buffer_scale([0-9]*)' "$WORK_DIR/stderr.txt" | tail -1; }
 last_buffer_scale_is() { [ "$(last_buffer_scale)" = "set_buffer_scale($1)" ]; }
@@ -365,8 +370,8 @@ frame-drawn-where-kwin-leaves-it-to-the-window)
     KWIN_FRAMES=none start_kwin
     "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
-    framed_by_libdecor() { frames_shown_past 10 && python3 "$(dirname "$0")/libdecor_frame.py" "$WORK_DIR/stderr.txt" 545 336 Form1 tavrel; }
-    wait_until 60 framed_by_libdecor || fail "$(python3 "$(dirname "$0")/libdecor_frame.py" "$WORK_DIR/stderr.txt" 545 336 Form1 tavrel) ($(frames_shown) buffers shown; last said: $(tail -2 "$WORK_DIR/stderr.txt"))"
+    framed() { frames_shown_past 10 && libdecor_frame answered; }
+    wait_until 60 framed || fail "$(libdecor_frame answered) ($(frames_shown) buffers shown; last said: $(tail -2 "$WORK_DIR/stderr.txt"))"
     program_running || fail "it ended: $(tail -3 "$WORK_DIR/stderr.txt")"
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
@@ -412,6 +417,24 @@ kwin-close-ends)
     kwin_script close "for (const w of (workspace.windowList ? workspace.windowList() : workspace.clientList())) if (w.caption === 'Form1') w.closeWindow();" \
         || fail "KWin's scripting did not answer"
     expect_exit 10 0 "KWin's close request"
+    ;;
+mutter-view-and-scales)
+    # Under mutter, which offers no decoration protocol: libdecor frames the window, Form1, tavrel,
+    # around a client area of 545 x 336 logical pixels in buffers of that size; the monitor's scale
+    # set to 2 while it runs, its buffers are 1090 x 672 at buffer scale 2, and back at 1, 545 x 336.
+    start_mutter
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    framed() { frames_shown_past 10 && libdecor_frame unoffered; }
+    wait_until 60 framed || fail "$(libdecor_frame unoffered) ($(frames_shown) buffers shown)"
+    mutter_scale 2 || fail "mutter did not take the scale 2"
+    at() { libdecor_frame unoffered "$1" && last_buffer_scale_is "$2"; }
+    wait_until 30 at 1090x672 2 || fail "at 2: $(libdecor_frame unoffered 1090x672), $(last_buffer_scale)"
+    mutter_scale 1 || fail "mutter did not take the scale 1"
+    wait_until 30 at 545x336 1 || fail "back at 1: $(libdecor_frame unoffered 545x336), $(last_buffer_scale)"
+    program_running || fail "it ended: $(tail -3 "$WORK_DIR/stderr.txt")"
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 10 0 SIGTERM
     ;;
 *)
     fail "unknown scenario $SCENARIO"
