@@ -98,7 +98,7 @@ start_kwin() {
     # is left for kwin_script; what scripts print goes to KWin's log.
     (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting=true \
         dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$0" "$@"' "$RUNTIME_DIR/kwin_wayland" \
-        --virtual --socket wayland-kwin --width 1920 --height 1080 --scale "${KWIN_SCALE:-1}" --no-lockscreen --no-global-shortcuts) >"$WORK_DIR/kwin.txt" 2>&1 &
+        --virtual --socket wayland-kwin --width 1920 --height 1080 ${KWIN_SCALE:+--scale "$KWIN_SCALE"} --no-lockscreen --no-global-shortcuts) >"$WORK_DIR/kwin.txt" 2>&1 &
     COMPOSITOR_SESSION=$!
     kwin_up() { test -S "$RUNTIME_DIR/wayland-kwin" || ! kill -0 "$COMPOSITOR_SESSION" 2>/dev/null; }
     wait_until 60 kwin_up

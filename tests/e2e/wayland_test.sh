@@ -382,10 +382,9 @@ kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-lone-shift-ends)
     # the app id tavrel; its buffers are of that size at scale 1, twice it at 2. A key from KWin's
     # fake keyboard, once the window has the keyboard's focus, ends it: a letter, or Shift alone.
     case $SCENARIO in
-    *-2) scale=2 ;;
-    *) scale=1 ;;
+    *-2) scale=2 && KWIN_SCALE=2 start_kwin ;;
+    *) scale=1 && start_kwin ;;
     esac
-    KWIN_SCALE=$scale start_kwin
     "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
     said() { grep -q "$1" "$WORK_DIR/stderr.txt"; }
