@@ -362,19 +362,24 @@ frame-drawn-where-the-compositor-draws-none)
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
     ;;
-frame-drawn-where-kwin-leaves-it-to-the-window)
+frame-drawn-where-kwin-leaves-it-to-the-window | frame-drawn-where-kwin-leaves-it-to-the-window-at-2)
     # KWin with no decoration theme answers the window's request for a server-side frame with
     # client-side, in the configure that maps it: libdecor then frames the window, as where no
     # compositor offers to, before its first buffer, and the window is otherwise as it was: its
-    # title, app id, client area of 545 x 336 logical pixels, and buffers of that size at scale 1.
-    KWIN_FRAMES=none start_kwin
+    # title, app id, client area of 545 x 336 logical pixels, buffers of that size at scale 1 or
+    # twice it at 2, and a key ends it.
+    case $SCENARIO in
+    *-at-2) KWIN_FRAMES=none KWIN_SCALE=2 start_kwin && pixels=1090x672 ;;
+    *) KWIN_FRAMES=none start_kwin && pixels=545x336 ;;
+    esac
     "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
-    framed() { frames_shown_past 10 && libdecor_frame answered; }
-    wait_until 60 framed || fail "$(libdecor_frame answered) ($(frames_shown) buffers shown; last said: $(tail -2 "$WORK_DIR/stderr.txt"))"
+    framed() { frames_shown_past 10 && libdecor_frame answered "$pixels"; }
+    wait_until 60 framed || fail "$(libdecor_frame answered "$pixels") ($(frames_shown) buffers shown; last said: $(tail -2 "$WORK_DIR/stderr.txt"))"
     program_running || fail "it ended: $(tail -3 "$WORK_DIR/stderr.txt")"
-    kill -TERM "$PROGRAM_PID"
-    expect_exit 10 0 SIGTERM
+    wait_until 30 grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$WORK_DIR/stderr.txt" || fail "the window never had the keyboard's focus"
+    kwin_keys 30 || fail "KWin's fake keyboard could not press a key"
+    expect_exit 10 0 "key a"
     ;;
 kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-lone-shift-ends)
     # Under KWin with its Breeze theme: KWin agrees to draw the frame and draws it around a client
