@@ -381,14 +381,16 @@ frame-drawn-where-kwin-leaves-it-to-the-window | frame-drawn-where-kwin-leaves-i
     kwin_keys 30 || fail "KWin's fake keyboard could not press a key"
     expect_exit 10 0 "key a"
     ;;
-kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-lone-shift-ends)
+kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-view-at-scale-1.5 | kwin-lone-shift-ends)
     # Under KWin with its Breeze theme: KWin agrees to draw the frame and draws it around a client
     # area of 545 x 336 logical pixels, and libdecor draws none; KWin has the window as Form1 with
-    # the app id tavrel; its buffers are of that size at scale 1, twice it at 2. A key from KWin's
-    # fake keyboard, once the window has the keyboard's focus, ends it: a letter, or Shift alone.
+    # the app id tavrel; its buffers are of that size at scale 1, twice it at 2, and at 1.5 818 x
+    # 504 shown through the viewport. A key from KWin's fake keyboard, once the window has the
+    # keyboard's focus, ends it: a letter, or Shift alone.
     case $SCENARIO in
-    *-2) scale=2 && KWIN_SCALE=2 start_kwin ;;
-    *) scale=1 && start_kwin ;;
+    *-2) KWIN_SCALE=2 start_kwin && pixels=1090x672 ;;
+    *-1.5) KWIN_SCALE=1.5 start_kwin && pixels=818x504 ;;
+    *) start_kwin && pixels=545x336 ;;
     esac
     "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
@@ -397,8 +399,10 @@ kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-lone-shift-ends)
     wait_until 30 said 'xdg_toplevel[@#][0-9]*\.configure(545, 336,' || fail "KWin never sized the window 545 x 336: $(grep -o 'xdg_toplevel[@#][0-9]*\.configure(.*' "$WORK_DIR/stderr.txt" | tail -2)"
     said 'xdg_toplevel[@#][0-9]*\.set_title("Form1")' || fail "no title Form1"
     said 'xdg_toplevel[@#][0-9]*\.set_app_id("tavrel")' || fail "no app id tavrel"
-    pixels=$((545 * scale))x$((336 * scale))
     wait_until 30 last_shown_size_is "$pixels" || fail "buffers shown last: $(attached_sizes | tail -3 | tr '\n' ' ')"
+    if [ "$pixels" = 818x504 ]; then
+        [ "$(last_destination)" = "set_destination(545, 336)" ] || fail "not shown at 545 x 336 through the viewport: $(last_destination)"
+    fi
     said 'get_subsurface(' && fail "libdecor drew a frame as well as KWin"
     read -r app_id client frame < <(kwin_view_facts) || fail "KWin has no window Form1"
     [ "$app_id $client" = "tavrel 545x336" ] || fail "KWin has Form1 as $app_id, $client"
