@@ -137,6 +137,22 @@ mutter_scale() {
     mutter_call ApplyMonitorsConfig "$serial" 1 "[(0, 0, $1, 0, true, [('$connector', '$mode', @a{sv} {})])]" "@a{sv} {}" >/dev/null
 }
 
+# A keyboard on the mutter, through its remote desktop, made before the program starts (mutter's
+# first key reaches no window); mutter_key CODE presses and releases a key (an evdev code) on it,
+# for the window with the keyboard's focus.
+start_mutter_keyboard() {
+    install -m 644 "$(dirname "${BASH_SOURCE[0]}")/mutter_keys.py" "$RUNTIME_DIR/mutter_keys.py"
+    mkfifo -m 600 "$RUNTIME_DIR/keys" && chown nobody:nogroup "$RUNTIME_DIR/keys"
+    "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$(cat "$RUNTIME_DIR/bus-address")" python3 "$RUNTIME_DIR/mutter_keys.py" \
+        <"$RUNTIME_DIR/keys" >"$WORK_DIR/mutter_keys.txt" 2>&1 &
+    exec 7>"$RUNTIME_DIR/keys"
+    wait_until 30 grep -q '^ready' "$WORK_DIR/mutter_keys.txt" || fail "mutter's remote desktop gave no keyboard: $(tail -2 "$WORK_DIR/mutter_keys.txt")"
+}
+mutter_key() {
+    echo "$1" >&7
+    wait_until 30 grep -q "^sent $1" "$WORK_DIR/mutter_keys.txt" || fail "mutter's remote desktop did not press $1: $(tail -2 "$WORK_DIR/mutter_keys.txt")"
+}
+
 # Presses and releases keys (evdev codes) on the KWin, as its fake input device; the window with the
 # keyboard's focus gets them. As nobody, from a copy: KWin offers its restricted protocols only to
 # a client whose program it can see, and nobody may not reach the source tree.

@@ -444,6 +444,21 @@ mutter-view-and-scales)
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
     ;;
+mutter-letter-ends | mutter-lone-shift-ends)
+    # A key from mutter's remote desktop, once the window has the keyboard's focus, ends it: a
+    # letter, or Shift alone.
+    start_mutter
+    start_mutter_keyboard
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    wait_until 30 grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$WORK_DIR/stderr.txt" || fail "the window never had the keyboard's focus"
+    case $SCENARIO in
+    *-shift-*) key=42 ;;
+    *) key=30 ;;
+    esac
+    mutter_key "$key"
+    expect_exit 10 0 "key $key"
+    ;;
 *)
     fail "unknown scenario $SCENARIO"
     ;;
