@@ -109,10 +109,17 @@ start_kwin() {
 }
 
 # A headless mutter instead, software-rendered, with one virtual monitor of 1920 x 1080 at scale
-# 1, on a session bus of its own. Skips where mutter is missing or cannot start here.
+# 1, on a session bus of its own. With MUTTER_FRACTIONAL=1 its monitors take fractional scales
+# (the experimental feature scale-monitor-framebuffer, set in a settings file of its own). Skips
+# where mutter is missing or cannot start here.
 start_mutter() {
     command -v mutter >/dev/null || skip "mutter is not installed"
-    (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$@"' sh \
+    if [ "${MUTTER_FRACTIONAL:-}" = 1 ]; then
+        mkdir -p "$RUNTIME_DIR/.config/glib-2.0/settings"
+        printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n" >"$RUNTIME_DIR/.config/glib-2.0/settings/keyfile"
+        chown -R nobody:nogroup "$RUNTIME_DIR/.config"
+    fi
+    (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" GSETTINGS_BACKEND=keyfile dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$@"' sh \
         mutter --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080) >"$WORK_DIR/mutter.txt" 2>&1 &
     COMPOSITOR_SESSION=$!
     mutter_up() { test -S "$RUNTIME_DIR/wayland-mutter" || ! kill -0 "$COMPOSITOR_SESSION" 2>/dev/null; }

@@ -444,6 +444,25 @@ mutter-view-and-scales)
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
     ;;
+mutter-fractional-scale-followed)
+    # mutter's monitor set to 150% while the program runs: where mutter offers fractional scaling
+    # (44 and later), 818 x 504 pixel buffers shown through the viewport at 545 x 336; where it
+    # does not (43), the whole scale above, 1090 x 672 pixels at buffer scale 2.
+    MUTTER_FRACTIONAL=1 start_mutter
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    framed() { frames_shown_past 10 && libdecor_frame unoffered; }
+    wait_until 60 framed || fail "$(libdecor_frame unoffered) ($(frames_shown) buffers shown)"
+    mutter_scale 1.5 || fail "mutter did not take the scale 1.5"
+    if offers_fractional_scale; then
+        at_150() { libdecor_frame unoffered 818x504 && last_buffer_scale_is 1 && [ "$(last_destination)" = "set_destination(545, 336)" ]; }
+    else
+        at_150() { libdecor_frame unoffered 1090x672 && last_buffer_scale_is 2; }
+    fi
+    wait_until 30 at_150 || fail "at 150%: $(libdecor_frame unoffered 818x504), $(last_buffer_scale), $(last_destination)"
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 10 0 SIGTERM
+    ;;
 mutter-letter-ends | mutter-lone-shift-ends)
     # A key from mutter's remote desktop, once the window has the keyboard's focus, ends it: a
     # letter, or Shift alone.
