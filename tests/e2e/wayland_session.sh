@@ -21,6 +21,10 @@ as_nobody() { "${NOBODY[@]}" "$@"; }
 stop_sway() {
     [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null
     [ -n "${SWAY_PID:-}" ] && kill "$SWAY_PID" 2>/dev/null
+    if [ -n "${MUTTER_KEYS_PID:-}" ]; then
+        exec 7>&-
+        kill "$MUTTER_KEYS_PID" 2>/dev/null
+    fi
     # KWin's and mutter's session buses are their own children: each session goes as one, and
     # is waited for, so that no compositor outlives the test.
     if [ -n "${COMPOSITOR_SESSION:-}" ]; then
@@ -152,6 +156,7 @@ start_mutter_keyboard() {
     mkfifo -m 600 "$RUNTIME_DIR/keys" && chown nobody:nogroup "$RUNTIME_DIR/keys"
     "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$(cat "$RUNTIME_DIR/bus-address")" python3 "$RUNTIME_DIR/mutter_keys.py" \
         <"$RUNTIME_DIR/keys" >"$WORK_DIR/mutter_keys.txt" 2>&1 &
+    MUTTER_KEYS_PID=$!
     exec 7>"$RUNTIME_DIR/keys"
     wait_until 30 grep -q '^ready' "$WORK_DIR/mutter_keys.txt" || fail "mutter's remote desktop gave no keyboard: $(tail -2 "$WORK_DIR/mutter_keys.txt")"
 }
