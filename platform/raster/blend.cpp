@@ -30,6 +30,18 @@ std::uint32_t Mix(std::uint32_t ink, std::uint32_t below, std::uint32_t coverage
     return redBlue | (green << 8);
 }
 
+// The coverage of a group of sizeof(Word) pixels from index, one byte each, with the bytes past
+// count masked off: they may lie beyond the row, and must leave their pixels as they were.
+template<typename Word>
+Word GroupCoverage(const std::uint8_t* coverage, int index, int count)
+{
+    Word amounts = 0;
+    std::memcpy(&amounts, coverage + index, sizeof(amounts));
+    if (count - index < static_cast<int>(sizeof(Word)))
+        amounts &= (Word { 1 } << (8 * (count - index))) - 1;
+    return amounts;
+}
+
 // No branch on the coverage: ink edges make it unpredictable, and Mix is exact at 0 and 255, so
 // every pixel takes the same straight path.
 void BlendScalar(std::uint32_t* pixels, const std::uint8_t* coverage, int from, int count, std::uint32_t ink)
@@ -56,10 +68,7 @@ int BlendSse2(std::uint32_t* pixels, const std::uint8_t* coverage, int count, in
     const __m128i zero = _mm_setzero_si128();
     int index = 0;
     for (; index < count && index + 4 <= groupSpan; index += 4) {
-        std::uint32_t amounts = 0;
-        std::memcpy(&amounts, coverage + index, sizeof(amounts));
-        if (count - index < 4)
-            amounts &= (std::uint32_t { 1 } << (8 * (count - index))) - 1;
+        const auto amounts = GroupCoverage<std::uint32_t>(coverage, index, count);
         if (amounts == 0)
             continue;
         __m128i spread = _mm_cvtsi32_si128(static_cast<int>(amounts));
@@ -96,10 +105,7 @@ TAVREL_AVX2 int BlendAvx2(std::uint32_t* pixels, const std::uint8_t* coverage, i
         6, -1, 6, -1, 6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
     int index = 0;
     for (; index < count && index + 8 <= groupSpan; index += 8) {
-        std::uint64_t amounts = 0;
-        std::memcpy(&amounts, coverage + index, sizeof(amounts));
-        if (count - index < 8)
-            amounts &= (std::uint64_t { 1 } << (8 * (count - index))) - 1;
+        const auto amounts = GroupCoverage<std::uint64_t>(coverage, index, count);
         if (amounts == 0)
             continue;
         const __m256i spread = _mm256_set1_epi64x(static_cast<long long>(amounts));
@@ -129,10 +135,7 @@ int BlendSimd128(std::uint32_t* pixels, const std::uint8_t* coverage, int count,
     const v128_t eachPixelsAmount = wasm_i8x16_const(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
     int index = 0;
     for (; index < count && index + 4 <= groupSpan; index += 4) {
-        std::uint32_t amounts = 0;
-        std::memcpy(&amounts, coverage + index, sizeof(amounts));
-        if (count - index < 4)
-            amounts &= (std::uint32_t { 1 } << (8 * (count - index))) - 1;
+        const auto amounts = GroupCoverage<std::uint32_t>(coverage, index, count);
         if (amounts == 0)
             continue;
         const v128_t spread = wasm_i8x16_swizzle(wasm_i32x4_splat(static_cast<int>(amounts)), eachPixelsAmount);
@@ -165,10 +168,7 @@ int BlendNeon(std::uint32_t* pixels, const std::uint8_t* coverage, int count, in
         vdup_n_u8(static_cast<std::uint8_t>(ink >> 16)), vdup_n_u8(static_cast<std::uint8_t>(ink >> 24)) } };
     int index = 0;
     for (; index < count && index + 8 <= groupSpan; index += 8) {
-        std::uint64_t amounts = 0;
-        std::memcpy(&amounts, coverage + index, sizeof(amounts));
-        if (count - index < 8)
-            amounts &= (std::uint64_t { 1 } << (8 * (count - index))) - 1;
+        const auto amounts = GroupCoverage<std::uint64_t>(coverage, index, count);
         if (amounts == 0)
             continue;
         const uint8x8_t amount = vcreate_u8(amounts);
@@ -218,9 +218,10 @@ void BlendRowsScalar(const GlyphRows& rows)
         BlendScalar(rows.Pixels + row * rows.Pitch, rows.Coverage + row * rows.Stride, 0, rows.Count, rows.Ink);
 }
 
-// A 128-bit path's rows: whole groups of four, then the scalar mix for a row's last pixels.
+// A vector path's rows: whole groups, then the scalar mix for what is left of a row, which only
+// the image's right edge leaves.
 template<int (*BlendGroups)(std::uint32_t*, const std::uint8_t*, int, int, std::uint32_t)>
-void BlendRowsInGroupsOfFour(const GlyphRows& rows)
+void BlendRowsInGroups(const GlyphRows& rows)
 {
     for (int row = 0; row < rows.Rows; ++row) {
         std::uint32_t* pixels = rows.Pixels + row * rows.Pitch;
@@ -247,19 +248,6 @@ TAVREL_AVX2 void BlendRowsAvx2(const GlyphRows& rows)
 }
 #endif
 
-#if defined(TAVREL_NEON)
-void BlendRowsNeon(const GlyphRows& rows)
-{
-    for (int row = 0; row < rows.Rows; ++row) {
-        std::uint32_t* pixels = rows.Pixels + row * rows.Pitch;
-        const std::uint8_t* coverage = rows.Coverage + row * rows.Stride;
-        // Only at the image's right edge is a row left over, to the scalar mix.
-        const int done = BlendNeon(pixels, coverage, rows.Count, rows.GroupSpan, rows.Ink);
-        BlendScalar(pixels, coverage, done, rows.Count, rows.Ink);
-    }
-}
-#endif
-
 using RowsBlender = void (*)(const GlyphRows&);
 
 RowsBlender BlenderFor(BlendPath path)
@@ -267,17 +255,17 @@ RowsBlender BlenderFor(BlendPath path)
     switch (path) {
 #if defined(__wasm_simd128__)
     case BlendPath::Simd128:
-        return BlendRowsInGroupsOfFour<BlendSimd128>;
+        return BlendRowsInGroups<BlendSimd128>;
 #endif
 #if defined(TAVREL_NEON)
     case BlendPath::Neon:
-        return BlendRowsNeon;
+        return BlendRowsInGroups<BlendNeon>;
 #endif
 #if defined(__SSE2__)
     case BlendPath::Avx2:
         return BlendRowsAvx2;
     case BlendPath::Sse2:
-        return BlendRowsInGroupsOfFour<BlendSse2>;
+        return BlendRowsInGroups<BlendSse2>;
 #endif
     default:
         return BlendRowsScalar;

@@ -19,29 +19,6 @@ failures=0
 [ -x "$OTHER" ] || { echo "FAIL: no trace to compare at $OTHER" >&2; exit 1; }
 command -v convert >/dev/null || { echo "FAIL: ImageMagick's convert is needed to read the frames (Debian: imagemagick)" >&2; exit 1; }
 
-# The output goes into a pipe that fills before its reader starts, or to the file OUTPUT names.
-compare() {
-    local native_status other_status
-    if [ -n "${OUTPUT:-}" ]; then
-        "$NATIVE" "$@" >"$OUTPUT" 2>"$WORK_DIR/native.err"
-        native_status=$?
-        "$OTHER" "$@" >"$OUTPUT" 2>"$WORK_DIR/other.err"
-        other_status=$?
-        : >"$WORK_DIR/native.json" >"$WORK_DIR/other.json"
-    else
-        "$NATIVE" "$@" 2>"$WORK_DIR/native.err" | { sleep 0.3; cat >"$WORK_DIR/native.json"; }
-        native_status=${PIPESTATUS[0]}
-        "$OTHER" "$@" 2>"$WORK_DIR/other.err" | { sleep 0.3; cat >"$WORK_DIR/other.json"; }
-        other_status=${PIPESTATUS[0]}
-    fi
-    if [ "$native_status" != "$other_status" ] || ! cmp -s "$WORK_DIR/native.json" "$WORK_DIR/other.json" \
-        || ! cmp -s "$WORK_DIR/native.err" "$WORK_DIR/other.err"; then
-        echo "FAIL: $*: native status $native_status, cross-built status $other_status" >&2
-        diff <(head -c 2000 "$WORK_DIR/native.json"; cat "$WORK_DIR/native.err") <(head -c 2000 "$WORK_DIR/other.json"; cat "$WORK_DIR/other.err") | head -20 >&2
-        failures=$((failures + 1))
-    fi
-}
-
 # The frame drawn with the window font at a scale, by both; then their pixels compared.
 compare_png() {
     local name=$1; shift
@@ -82,6 +59,8 @@ print(f"{arguments}: {'x'.join(sizes[0])} pixels, {inked} with ink; {differing} 
 PYTHON
 }
 
+other_trace() { "$OTHER" "$@"; }
+OTHER_NAME=cross-built
 . "$(dirname "$(realpath "$0")")/trace_cases.sh"
 compare_trace_cases
 
