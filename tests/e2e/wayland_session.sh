@@ -83,7 +83,8 @@ start_weston() {
 # A headless KWin instead, software-rendered at 1920 x 1080 and the scale KWIN_SCALE gives (1
 # unless set), on a session bus of its own. With KWIN_FRAMES=none it has no decoration theme ([org.kde.kdecoration2] NoPlugin: the state
 # it is in where none is installed), and answers a window that asks it for a frame that the window
-# draws its own. Skips where kwin_wayland is missing or cannot start here.
+# draws its own. KEYBOARD_LAYOUT="LAYOUT VARIANT" gives its keyboard layout (in kxkbrc, where
+# Plasma's settings keep it). Skips where kwin_wayland is missing or cannot start here.
 start_kwin() {
     command -v kwin_wayland >/dev/null || skip "kwin_wayland is not installed"
     # Debian gives kwin_wayland a file capability (CAP_SYS_RESOURCE, for its real-time scheduling),
@@ -96,6 +97,9 @@ start_kwin() {
     rm -f "$RUNTIME_DIR/.config/kwinoutputconfig.json"
     if [ "${KWIN_FRAMES:-}" = none ]; then
         printf '[org.kde.kdecoration2]\nNoPlugin=true\n' >"$RUNTIME_DIR/.config/kwinrc"
+    fi
+    if [ -n "${KEYBOARD_LAYOUT:-}" ]; then
+        printf '[Layout]\nUse=true\nLayoutList=%s\nVariantList=%s\n' ${KEYBOARD_LAYOUT} >"$RUNTIME_DIR/.config/kxkbrc"
     fi
     chown -R nobody:nogroup "$RUNTIME_DIR/.config"
     # A session of its own: the bus, KWin and whatever KWin starts end together. The bus's address
@@ -114,15 +118,22 @@ start_kwin() {
 
 # A headless mutter instead, software-rendered, with one virtual monitor of 1920 x 1080 at scale
 # 1, on a session bus of its own. With MUTTER_FRACTIONAL=1 its monitors take fractional scales
-# (the experimental feature scale-monitor-framebuffer, set in a settings file of its own). Skips
-# where mutter is missing or cannot start here.
+# (the experimental feature scale-monitor-framebuffer, set in a settings file of its own);
+# KEYBOARD_LAYOUT="us VARIANT" gives its keyboard a variant of us. Skips where mutter is missing or
+# cannot start here.
 start_mutter() {
     command -v mutter >/dev/null || skip "mutter is not installed"
-    if [ "${MUTTER_FRACTIONAL:-}" = 1 ]; then
-        mkdir -p "$RUNTIME_DIR/.config/glib-2.0/settings"
-        printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n" >"$RUNTIME_DIR/.config/glib-2.0/settings/keyfile"
-        chown -R nobody:nogroup "$RUNTIME_DIR/.config"
+    mkdir -p "$RUNTIME_DIR/.config/glib-2.0/settings"
+    {
+        [ "${MUTTER_FRACTIONAL:-}" = 1 ] && printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n"
+    } >"$RUNTIME_DIR/.config/glib-2.0/settings/keyfile"
+    # mutter alone keeps the layout us (the input sources are the shell's to apply), but looks for
+    # layouts in the user's own XKB folder first: there, the layout's name gives the variant.
+    if [ -n "${KEYBOARD_LAYOUT:-}" ]; then
+        mkdir -p "$RUNTIME_DIR/.config/xkb/symbols"
+        printf 'default partial alphanumeric_keys\nxkb_symbols "test" {\n    include "%s(%s)"\n};\n' ${KEYBOARD_LAYOUT} >"$RUNTIME_DIR/.config/xkb/symbols/us"
     fi
+    chown -R nobody:nogroup "$RUNTIME_DIR/.config"
     (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" GSETTINGS_BACKEND=keyfile dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$@"' sh \
         mutter --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080) >"$WORK_DIR/mutter.txt" 2>&1 &
     COMPOSITOR_SESSION=$!
@@ -165,13 +176,23 @@ mutter_key() {
     wait_until 30 grep -q "^sent $1" "$WORK_DIR/mutter_keys.txt" || fail "mutter's remote desktop did not press $1: $(tail -2 "$WORK_DIR/mutter_keys.txt")"
 }
 
-# Presses and releases keys (evdev codes) on the KWin, as its fake input device; the window with the
-# keyboard's focus gets them. As nobody, from a copy: KWin offers its restricted protocols only to
-# a client whose program it can see, and nobody may not reach the source tree.
-kwin_keys() {
-    [ -e "$RUNTIME_DIR/kwin_keys.py" ] || install -m 644 "$(dirname "${BASH_SOURCE[0]}")/kwin_keys.py" "$RUNTIME_DIR/kwin_keys.py"
-    as_nobody python3 "$RUNTIME_DIR/kwin_keys.py" "$@"
+# Runs one of the tests' own Wayland clients (SCRIPT.py, then its arguments) on the compositor, as
+# nobody, from a copy: KWin offers its restricted protocols only to a client whose program it can
+# see, and nobody may not reach the source tree.
+wayland_client() {
+    local script
+    for script in "$1.py" wayland_wire.py; do
+        [ -e "$RUNTIME_DIR/$script" ] || install -m 644 "$(dirname "${BASH_SOURCE[0]}")/$script" "$RUNTIME_DIR/$script"
+    done
+    as_nobody python3 "$RUNTIME_DIR/$1.py" "${@:2}"
 }
+
+# Presses and releases keys (evdev codes) on the KWin, as its fake input device; the window with the
+# keyboard's focus gets them.
+kwin_keys() { wayland_client kwin_keys "$@"; }
+
+# The symbols of a key (its XKB name: AC11) in the keymap the compositor hands its clients.
+key_symbols() { wayland_client seat_keymap "$@"; }
 
 # Runs the JavaScript given in the KWin, through its scripting over its session bus, under the name
 # given (a new one each time: KWin loads a name once).

@@ -478,6 +478,25 @@ mutter-letter-ends | mutter-lone-shift-ends)
     mutter_key "$key"
     expect_exit 10 0 "key $key"
     ;;
+kwin-dead-key-ends | mutter-dead-key-ends)
+    # With US international, where the key right of the semicolon's is a dead acute, that key
+    # alone ends it, though it types nothing until the next key. The compositor's keymap is read
+    # first, so that the key pressed is known to be dead.
+    case $SCENARIO in
+    kwin-*) KEYBOARD_LAYOUT="us intl" start_kwin ;;
+    *) KEYBOARD_LAYOUT="us intl" start_mutter && start_mutter_keyboard ;;
+    esac
+    symbols=$(key_symbols AC11) || fail "no keymap from the compositor"
+    [ "${symbols%% *}" = dead_acute ] || fail "the key AC11 is no dead key in the compositor's keymap: $symbols"
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    wait_until 30 grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$WORK_DIR/stderr.txt" || fail "the window never had the keyboard's focus"
+    case $SCENARIO in
+    kwin-*) kwin_keys 40 || fail "KWin's fake keyboard could not press 40" ;;
+    *) mutter_key 40 ;;
+    esac
+    expect_exit 10 0 "the dead key $symbols"
+    ;;
 *)
     fail "unknown scenario $SCENARIO"
     ;;
