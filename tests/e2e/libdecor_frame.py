@@ -2,6 +2,7 @@
 and exits 1, or exits 0.
 
 Usage: libdecor_frame.py LOG WIDTH HEIGHT TITLE APP_ID WHY [PIXELS]
+       libdecor_frame.py --pointer LOG
 
 The window is its first surface. Framed means: the surface's last toplevel has the title and app
 id; its window geometry is the client area of WIDTH x HEIGHT logical pixels with a title bar above
@@ -9,6 +10,10 @@ it; subsurfaces of it have buffers shown; the compositor reported no error; and 
 "answered" where the compositor decided client-side (zxdg_toplevel_decoration_v1.configure(1)),
 "unoffered" where it offers no decoration protocol. Without PIXELS, every buffer of the window's
 own is WIDTH x HEIGHT; with it, the last one shown is PIXELS ("1090x672").
+
+With --pointer: where the pointer last was on the window, its surface or the frame's, and the
+middle of the close button, right in the title bar as wide as the window geometry above the client
+area, both in the surface's coordinates ("519 217 533 -12"); exits 1 while the pointer is on none.
 """
 import re
 import sys
@@ -68,6 +73,46 @@ def facts(lines):
         subsurfaces=len(subsurfaces), framed_buffers=framed_buffers, main_sizes=main_sizes, errors=errors)
 
 
+def pointer_on_window(lines):
+    """(x, y) of the pointer on the window's surface, from the last enter or motion on it or its
+    subsurfaces, and the close button's middle; None for the first while it is elsewhere."""
+    main = None
+    subsurfaces, offsets = {}, {}
+    geometry = (0, 0, 0, 0)
+    focus, at = None, None
+    for line in lines:
+        made = re.search(r"create_surface\(new id wl_surface" + NAME, line)
+        if made and main is None:
+            main = made[1]
+            offsets[main] = (0, 0)
+        made = re.search(r"get_subsurface\(new id wl_subsurface" + NAME + r", wl_surface" + NAME + r", wl_surface" + NAME, line)
+        if made and made[3] == main:
+            subsurfaces[made[1]] = made[2]
+            offsets[made[2]] = (0, 0)
+        said = re.search(r"wl_subsurface" + NAME + r"\.set_position\((-?\d+), (-?\d+)\)", line)
+        if said and said[1] in subsurfaces:
+            offsets[subsurfaces[said[1]]] = (int(said[2]), int(said[3]))
+        said = re.search(r"xdg_surface" + NAME + r"\.set_window_geometry\((-?\d+), (-?\d+), (\d+), (\d+)\)", line)
+        if said:
+            geometry = tuple(int(said[i]) for i in range(2, 6))
+        if "->" in line:
+            continue
+        said = re.search(r"wl_pointer" + NAME + r"\.enter\(\d+, wl_surface" + NAME + r", (-?[\d.]+), (-?[\d.]+)\)", line)
+        if said:
+            focus = said[2] if said[2] in offsets else None
+            at = (float(said[3]), float(said[4]))
+        said = re.search(r"wl_pointer" + NAME + r"\.motion\(\d+, (-?[\d.]+), (-?[\d.]+)\)", line)
+        if said:
+            at = (float(said[2]), float(said[3]))
+        if re.search(r"wl_pointer" + NAME + r"\.leave\(", line):
+            focus = None
+    x, y, width, _ = geometry
+    close = (x + width + y // 2, y // 2)
+    if focus is None or at is None:
+        return None, close
+    return (round(at[0] + offsets[focus][0]), round(at[1] + offsets[focus][1])), close
+
+
 def missing(found, width, height, title, app_id, why, pixels):
     if found["errors"]:
         return f"the compositor reported {found['errors'][0]}"
@@ -94,6 +139,13 @@ def missing(found, width, height, title, app_id, why, pixels):
 
 
 if __name__ == "__main__":
+    if sys.argv[1] == "--pointer":
+        with open(sys.argv[2], errors="replace") as lines:
+            at, close = pointer_on_window(lines)
+        if at is None:
+            sys.exit(1)
+        print(*at, *close)
+        sys.exit(0)
     log, width, height, title, app_id, why = sys.argv[1:7]
     pixels = sys.argv[7] if len(sys.argv) > 7 else None
     with open(log, errors="replace") as lines:

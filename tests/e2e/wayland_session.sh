@@ -159,9 +159,10 @@ mutter_scale() {
     mutter_call ApplyMonitorsConfig "$serial" 1 "[(0, 0, $1, 0, true, [('$connector', '$mode', @a{sv} {})])]" "@a{sv} {}" >/dev/null
 }
 
-# A keyboard on the mutter, through its remote desktop, made before the program starts (mutter's
-# first key reaches no window); mutter_key CODE presses and releases a key (an evdev code) on it,
-# for the window with the keyboard's focus.
+# A keyboard and pointer on the mutter, through its remote desktop, made before the program starts
+# (mutter's first key reaches no window); mutter_key CODE presses and releases a key (an evdev
+# code) on it, for the window with the keyboard's focus; mutter_input sends any line its helper
+# takes ("move DX DY", "click").
 start_mutter_keyboard() {
     install -m 644 "$(dirname "${BASH_SOURCE[0]}")/mutter_keys.py" "$RUNTIME_DIR/mutter_keys.py"
     mkfifo -m 600 "$RUNTIME_DIR/keys" && chown nobody:nogroup "$RUNTIME_DIR/keys"
@@ -171,10 +172,14 @@ start_mutter_keyboard() {
     exec 7>"$RUNTIME_DIR/keys"
     wait_until 30 grep -q '^ready' "$WORK_DIR/mutter_keys.txt" || fail "mutter's remote desktop gave no keyboard: $(tail -2 "$WORK_DIR/mutter_keys.txt")"
 }
-mutter_key() {
-    echo "$1" >&7
-    wait_until 30 grep -q "^sent $1" "$WORK_DIR/mutter_keys.txt" || fail "mutter's remote desktop did not press $1: $(tail -2 "$WORK_DIR/mutter_keys.txt")"
+mutter_input() {
+    local before
+    before=$(grep -cx "sent $*" "$WORK_DIR/mutter_keys.txt")
+    echo "$*" >&7
+    taken() { [ "$(grep -cx "sent $*" "$WORK_DIR/mutter_keys.txt")" -gt "$before" ]; }
+    wait_until 30 taken "$@" || fail "mutter's remote desktop did not take $*: $(tail -2 "$WORK_DIR/mutter_keys.txt")"
 }
+mutter_key() { mutter_input "$1"; }
 
 # Runs one of the tests' own Wayland clients (SCRIPT.py, then its arguments) on the compositor, as
 # nobody, from a copy: KWin offers its restricted protocols only to a client whose program it can

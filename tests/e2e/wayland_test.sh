@@ -478,6 +478,41 @@ mutter-letter-ends | mutter-lone-shift-ends)
     mutter_key "$key"
     expect_exit 10 0 "key $key"
     ;;
+mutter-close-ends)
+    # A click on the close button of libdecor's title bar, from mutter's remote desktop pointer,
+    # ends it with status 0. The pointer, pushed into the monitor's top left corner, is at (0, 0);
+    # it is then moved over the monitor in steps smaller than the window until it is on the window,
+    # where the window's place is read from the pointer's place on it, and then to the button.
+    start_mutter
+    start_mutter_keyboard
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    framed() { frames_shown_past 10 && libdecor_frame unoffered; }
+    wait_until 60 framed || fail "$(libdecor_frame unoffered) ($(frames_shown) buffers shown)"
+    # mutter makes its pointer on the first motion, which may move nothing.
+    mutter_input move -10000 -10000
+    mutter_input move -10000 -10000
+    x=0 y=0
+    # mutter hands motion to windows as it draws a frame: three frames shown after a move, the
+    # window has heard of it.
+    pointer_settled() { local since; since=$(frames_shown); wait_until 30 frames_shown_past $((since + 2)); }
+    pointer_on_window() { python3 "$(dirname "$0")/libdecor_frame.py" --pointer "$WORK_DIR/stderr.txt"; }
+    pointer_to() { mutter_input move $(($1 - x)) $(($2 - y)); x=$1 y=$2; pointer_settled || fail "the window stopped showing frames"; }
+    on=
+    for sweep_y in $(seq 100 150 1000); do
+        for sweep_x in $(seq 100 250 1850); do
+            pointer_to "$sweep_x" "$sweep_y"
+            on=$(pointer_on_window) && break 2
+        done
+    done
+    [ -n "$on" ] || fail "the pointer never came onto the window"
+    read -r on_x on_y close_x close_y <<<"$on"
+    pointer_to $((x - on_x + close_x)) $((y - on_y + close_y))
+    [ "$(pointer_on_window)" = "$close_x $close_y $close_x $close_y" ] || fail "the pointer is not on the close button: $(pointer_on_window)"
+    program_running || fail "it ended before the click: $(program_state)"
+    mutter_input click
+    expect_exit 10 0 "a click on the close button"
+    ;;
 kwin-dead-key-ends | mutter-dead-key-ends)
     # With US international, where the key right of the semicolon's is a dead acute, that key
     # alone ends it, though it types nothing until the next key. The compositor's keymap is read
