@@ -12,6 +12,11 @@ PACKAGE_PACKAGES="dpkg-dev file"
 # Debian would check it (lintian), and its software centre entry and desktop entry by their
 # validators (appstream, desktop-file-utils).
 TEST_PACKAGES="python3 strace procps libgtest-dev g++-multilib libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils xsettingsd imagemagick wmctrl openbox fontconfig gdb sway grim wtype weston lintian appstream desktop-file-utils $PACKAGE_PACKAGES"
+# KDE's and GNOME's compositors, headless, each on a session bus of its own (dbus-run-session,
+# dbus-send, gdbus, and GLib's Python bindings for mutter's remote desktop): KWin with its Breeze
+# frames, and mutter; without what they recommend (whole desktops). The same names on Debian 12
+# (KWin 5.27, mutter 43) and 13 (KWin 6.3, mutter 48).
+DESKTOP_TEST_PACKAGES="kwin-wayland kwin-style-breeze mutter libglib2.0-bin python3-gi gir1.2-glib-2.0 dbus-daemon dbus-bin"
 WINDOWS_PACKAGES="g++-mingw-w64-i686 g++-mingw-w64-x86-64 icoutils wine64"
 # The page: emscripten (with node), the font cut down with fontTools, Chromium and Firefox for its
 # tests.
@@ -23,22 +28,27 @@ PAGE_TEST_PACKAGES="chromium firefox-esr libgtest-dev"
 # own architectures stay as they are.
 ARM_PACKAGES="qemu-user binutils-aarch64-linux-gnu binutils-arm-linux-gnueabihf"
 
+# install_packages [--no-install-recommends] PACKAGE...
 install_packages() {
-    local missing=()
+    local missing=() options=()
+    if [ "${1:-}" = --no-install-recommends ]; then
+        options=(--no-install-recommends)
+        shift
+    fi
     for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "Some packages are missing. Install them as root with:" >&2
-        echo "  apt-get install -y ${missing[*]}" >&2
+        echo "  apt-get install -y ${options[*]}${options:+ }${missing[*]}" >&2
         echo "or, where sudo is set up:" >&2
-        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        echo "  sudo apt-get install -y ${options[*]}${options:+ }${missing[*]}" >&2
         exit 1
     fi
     echo "Installing ${missing[*]}"
     apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null
 }
 
 # Warnings stop the build under CI (CI=true) and with the compilers the code is kept free of

@@ -6,6 +6,7 @@
 # run as WebAssembly under node.
 . "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 install_packages $BUILD_PACKAGES $TEST_PACKAGES $WINDOWS_PACKAGES $PAGE_PACKAGES $PAGE_TEST_PACKAGES $ARM_PACKAGES
+install_packages --no-install-recommends $DESKTOP_TEST_PACKAGES
 . "$PROJECT_DIR/tools/arm_root.sh"
 
 runs_32_bit_programs() {

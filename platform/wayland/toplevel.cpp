@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <utility>
 
+static_assert(ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE == 1 && ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE == 2,
+    "FrameChoice reads the decoration modes by these values");
+
 namespace tavrel::wayland {
 
 namespace {
@@ -24,6 +27,8 @@ std::optional<std::string> g_decorFailure;
 
 Toplevel::Toplevel(Connection& connection, const std::string& title, const std::string& appId, int logicalWidth, int logicalHeight)
     : m_connection(connection)
+    , m_title(title)
+    , m_appId(appId)
     , m_logicalWidth(logicalWidth)
     , m_logicalHeight(logicalHeight)
 {
@@ -36,33 +41,48 @@ Toplevel::Toplevel(Connection& connection, const std::string& title, const std::
     m_surface.reset(wl_compositor_create_surface(&connection.Compositor()));
     wl_surface_add_listener(m_surface.get(), &surfaceListener, this);
     if (connection.Decorations())
-        MakeShellRole(title, appId);
+        MakeShellRole();
     else
-        MakeDecoratedRole(title, appId);
+        MakeDecoratedRole();
     if (auto* scales = connection.FractionalScales()) {
         m_fractionalScale.reset(wp_fractional_scale_manager_v1_get_fractional_scale(scales, m_surface.get()));
         wp_fractional_scale_v1_add_listener(m_fractionalScale.get(), &scaleListener, this);
     }
 }
 
-void Toplevel::MakeShellRole(const std::string& title, const std::string& appId)
+void Toplevel::MakeShellRole()
 {
     static const xdg_surface_listener shellSurfaceListener { Configure };
+    static const zxdg_toplevel_decoration_v1_listener decorationListener { DecorationConfigure };
     // Bound at version 1, the shell sends neither bounds nor capabilities.
     static const xdg_toplevel_listener toplevelListener { ToplevelConfigure, Close, nullptr, nullptr };
     m_shellSurface.reset(xdg_wm_base_get_xdg_surface(&m_connection.Shell(), m_surface.get()));
     xdg_surface_add_listener(m_shellSurface.get(), &shellSurfaceListener, this);
     m_toplevel.reset(xdg_surface_get_toplevel(m_shellSurface.get()));
     xdg_toplevel_add_listener(m_toplevel.get(), &toplevelListener, this);
-    xdg_toplevel_set_title(m_toplevel.get(), title.c_str());
-    xdg_toplevel_set_app_id(m_toplevel.get(), appId.c_str());
+    xdg_toplevel_set_title(m_toplevel.get(), m_title.c_str());
+    xdg_toplevel_set_app_id(m_toplevel.get(), m_appId.c_str());
     xdg_toplevel_set_min_size(m_toplevel.get(), m_logicalWidth, m_logicalHeight);
     xdg_toplevel_set_max_size(m_toplevel.get(), m_logicalWidth, m_logicalHeight);
     m_decoration.reset(zxdg_decoration_manager_v1_get_toplevel_decoration(m_connection.Decorations(), m_toplevel.get()));
+    zxdg_toplevel_decoration_v1_add_listener(m_decoration.get(), &decorationListener, this);
     zxdg_toplevel_decoration_v1_set_mode(m_decoration.get(), ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
 }
 
-void Toplevel::MakeDecoratedRole(const std::string& title, const std::string& appId)
+// The role objects go in the order the shell requires, and with them the configure they were
+// sent: the surface is left with no role object, as it was made.
+void Toplevel::DropShellRole()
+{
+    m_decoration.reset();
+    m_toplevel.reset();
+    m_shellSurface.reset();
+    m_pendingConfigure.reset();
+    m_configured = false;
+    m_configuredWidth = 0;
+    m_configuredHeight = 0;
+}
+
+void Toplevel::MakeDecoratedRole()
 {
     // Their reserved slots stay empty.
     static libdecor_interface decorListener = [] {
@@ -84,8 +104,8 @@ void Toplevel::MakeDecoratedRole(const std::string& title, const std::string& ap
     m_frame.reset(libdecor_decorate(m_decor.get(), m_surface.get(), &frameListener, this));
     if (!m_frame)
         throw PlatformError("Couldn't open the window: libdecor could not frame it");
-    libdecor_frame_set_title(m_frame.get(), title.c_str());
-    libdecor_frame_set_app_id(m_frame.get(), appId.c_str());
+    libdecor_frame_set_title(m_frame.get(), m_title.c_str());
+    libdecor_frame_set_app_id(m_frame.get(), m_appId.c_str());
     libdecor_frame_set_min_content_size(m_frame.get(), m_logicalWidth, m_logicalHeight);
     libdecor_frame_set_max_content_size(m_frame.get(), m_logicalWidth, m_logicalHeight);
     libdecor_frame_unset_capabilities(m_frame.get(), static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
@@ -106,6 +126,20 @@ Toplevel::~Toplevel()
 
 void Toplevel::AwaitFirstConfigure()
 {
+    AwaitConfigure();
+    if (m_toplevel && m_frameChoice.LibdecorNeeded()) {
+        // The compositor leaves the frame to the window, in the configure that maps it. No
+        // buffer has been attached yet, so the surface can still take libdecor's role objects
+        // in place of these, with the same title, app id and size, and be mapped by them.
+        DropShellRole();
+        MakeDecoratedRole();
+        AwaitConfigure();
+    }
+    AnswerConfigure();
+}
+
+void Toplevel::AwaitConfigure()
+{
     if (m_frame)
         libdecor_frame_map(m_frame.get());
     else
@@ -119,7 +153,6 @@ void Toplevel::AwaitFirstConfigure()
         m_connection.Wait(left);
         m_connection.Dispatch();
     }
-    AnswerConfigure();
 }
 
 void Toplevel::AnswerConfigure()
@@ -172,6 +205,7 @@ void Toplevel::UseLayout(const BufferLayout& layout)
 void Toplevel::Show(wl_buffer& buffer, Microseconds now)
 {
     static const wl_callback_listener frameListener { FrameDone };
+    m_frameChoice.Shown();
     wl_surface_attach(m_surface.get(), &buffer, 0, 0);
     // Every pixel is new: the whole surface is damaged, in its own units, which every version of
     // wl_surface takes.
@@ -213,7 +247,10 @@ void Toplevel::Configure(void* data, xdg_surface*, std::uint32_t serial)
     auto& self = *static_cast<Toplevel*>(data);
     self.m_pendingConfigure = serial;
     self.m_configured = true;
+    self.m_frameChoice.SurfaceConfigured();
 }
+
+void Toplevel::DecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode) { static_cast<Toplevel*>(data)->m_frameChoice.ModeDecided(mode); }
 
 void Toplevel::ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*) { static_cast<Toplevel*>(data)->NoteSize(width, height); }
 

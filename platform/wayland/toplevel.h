@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/wayland/connection.h"
+#include "platform/wayland/frame_choice.h"
 #include "platform/wayland/scale_rules.h"
 
 #include <libdecor.h>
@@ -18,14 +19,15 @@ class Toplevel {
 public:
     // A window of a fixed logical size (min = max, so that tiling compositors float it), with
     // server-side decorations where the compositor offers them, and a frame libdecor draws where
-    // it does not. Not yet mapped.
+    // it does not, or where it decides, as the window is mapped, that the window draws its own.
+    // Not yet mapped.
     Toplevel(Connection& connection, const std::string& title, const std::string& appId, int logicalWidth, int logicalHeight);
     ~Toplevel();
     Toplevel(const Toplevel&) = delete;
     Toplevel& operator=(const Toplevel&) = delete;
 
-    // Commits the empty surface and waits for the shell's first configure. Throws PlatformError
-    // when the compositor fails or never answers.
+    // Commits the empty surface and waits for the shell's first configure, the frame then
+    // settled. Throws PlatformError when the compositor fails or never answers.
     void AwaitFirstConfigure();
 
     // Acknowledges a configure that came since the last call, committing the acknowledgement.
@@ -66,6 +68,7 @@ private:
     // The buffers are never transformed: the window is drawn upright whatever the output's turn.
     static void PreferredBufferTransform(void*, wl_surface*, std::uint32_t) { }
     static void Configure(void* data, xdg_surface*, std::uint32_t serial);
+    static void DecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode);
     static void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*);
     static void Close(void* data, xdg_toplevel*);
     static void PreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale);
@@ -75,8 +78,11 @@ private:
     static void DecorClose(libdecor_frame*, void* data);
     static void DecorCommit(libdecor_frame*, void* data);
     static void DecorDismissPopup(libdecor_frame*, const char*, void*) { }
-    void MakeShellRole(const std::string& title, const std::string& appId);
-    void MakeDecoratedRole(const std::string& title, const std::string& appId);
+    void MakeShellRole();
+    void DropShellRole();
+    void MakeDecoratedRole();
+    // Commits the surface unmapped under its role and waits for the role's configure.
+    void AwaitConfigure();
     void NoteSize(int width, int height);
     // The largest scale among the outputs the surface is on that still exist.
     std::optional<int> EnteredOutputScale() const;
@@ -87,12 +93,15 @@ private:
     };
 
     Connection& m_connection;
+    std::string m_title;
+    std::string m_appId;
     int m_logicalWidth;
     int m_logicalHeight;
     Owned<wl_surface> m_surface;
     Owned<xdg_surface> m_shellSurface;
     Owned<xdg_toplevel> m_toplevel;
     Owned<zxdg_toplevel_decoration_v1> m_decoration;
+    FrameChoice m_frameChoice;
     // Where the compositor draws no frame: libdecor's, which makes the shell's objects itself.
     std::unique_ptr<libdecor, DecorUnref> m_decor;
     std::unique_ptr<libdecor_frame, DecorUnref> m_frame;

@@ -21,6 +21,16 @@ as_nobody() { "${NOBODY[@]}" "$@"; }
 stop_sway() {
     [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null
     [ -n "${SWAY_PID:-}" ] && kill "$SWAY_PID" 2>/dev/null
+    if [ -n "${MUTTER_KEYS_PID:-}" ]; then
+        exec 7>&-
+        kill "$MUTTER_KEYS_PID" 2>/dev/null
+    fi
+    # KWin's and mutter's session buses are their own children: each session goes as one, and
+    # is waited for, so that no compositor outlives the test.
+    if [ -n "${COMPOSITOR_SESSION:-}" ]; then
+        kill -- "-$COMPOSITOR_SESSION" 2>/dev/null
+        wait_until 15 sh -c "! kill -0 -- -$COMPOSITOR_SESSION" || kill -KILL -- "-$COMPOSITOR_SESSION" 2>/dev/null
+    fi
     stop_display
     rm -rf "$RUNTIME_DIR"
 }
@@ -68,6 +78,152 @@ start_weston() {
     WAYLAND_NAME=wayland-weston
     set_nobody
     reach_program
+}
+
+# A headless KWin instead, software-rendered at 1920 x 1080 and the scale KWIN_SCALE gives (1
+# unless set), on a session bus of its own. With KWIN_FRAMES=none it has no decoration theme ([org.kde.kdecoration2] NoPlugin: the state
+# it is in where none is installed), and answers a window that asks it for a frame that the window
+# draws its own. KEYBOARD_LAYOUT="LAYOUT VARIANT" gives its keyboard layout (in kxkbrc, where
+# Plasma's settings keep it). Skips where kwin_wayland is missing or cannot start here.
+start_kwin() {
+    command -v kwin_wayland >/dev/null || skip "kwin_wayland is not installed"
+    # Debian gives kwin_wayland a file capability (CAP_SYS_RESOURCE, for its real-time scheduling),
+    # and where the bounding set lacks it, as in a container, the kernel refuses to run the file at
+    # all. A copy has none, and runs with the rights it is given.
+    cp "$(command -v kwin_wayland)" "$RUNTIME_DIR/kwin_wayland"
+    chmod 755 "$RUNTIME_DIR/kwin_wayland"
+    # The home is new, so no output layout of an earlier start is left to be restored.
+    mkdir -p "$RUNTIME_DIR/.config"
+    rm -f "$RUNTIME_DIR/.config/kwinoutputconfig.json"
+    if [ "${KWIN_FRAMES:-}" = none ]; then
+        printf '[org.kde.kdecoration2]\nNoPlugin=true\n' >"$RUNTIME_DIR/.config/kwinrc"
+    fi
+    if [ -n "${KEYBOARD_LAYOUT:-}" ]; then
+        printf '[Layout]\nUse=true\nLayoutList=%s\nVariantList=%s\n' ${KEYBOARD_LAYOUT} >"$RUNTIME_DIR/.config/kxkbrc"
+    fi
+    chown -R nobody:nogroup "$RUNTIME_DIR/.config"
+    # A session of its own: the bus, KWin and whatever KWin starts end together. The bus's address
+    # is left for kwin_script; what scripts print goes to KWin's log.
+    (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting=true \
+        dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$0" "$@"' "$RUNTIME_DIR/kwin_wayland" \
+        --virtual --socket wayland-kwin --width 1920 --height 1080 ${KWIN_SCALE:+--scale "$KWIN_SCALE"} --no-lockscreen --no-global-shortcuts) >"$WORK_DIR/kwin.txt" 2>&1 &
+    COMPOSITOR_SESSION=$!
+    kwin_up() { test -S "$RUNTIME_DIR/wayland-kwin" || ! kill -0 "$COMPOSITOR_SESSION" 2>/dev/null; }
+    wait_until 60 kwin_up
+    test -S "$RUNTIME_DIR/wayland-kwin" || skip "KWin did not start here: $(grep -v '^$' "$WORK_DIR/kwin.txt" | tail -1)"
+    WAYLAND_NAME=wayland-kwin
+    set_nobody
+    reach_program
+}
+
+# A headless mutter instead, software-rendered, with one virtual monitor of 1920 x 1080 at scale
+# 1, on a session bus of its own. With MUTTER_FRACTIONAL=1 its monitors take fractional scales
+# (the experimental feature scale-monitor-framebuffer, set in a settings file of its own);
+# KEYBOARD_LAYOUT="us VARIANT" gives its keyboard a variant of us. Skips where mutter is missing or
+# cannot start here.
+start_mutter() {
+    command -v mutter >/dev/null || skip "mutter is not installed"
+    mkdir -p "$RUNTIME_DIR/.config/glib-2.0/settings"
+    {
+        [ "${MUTTER_FRACTIONAL:-}" = 1 ] && printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n"
+    } >"$RUNTIME_DIR/.config/glib-2.0/settings/keyfile"
+    # mutter alone keeps the layout us (the input sources are the shell's to apply), but looks for
+    # layouts in the user's own XKB folder first: there, the layout's name gives the variant.
+    if [ -n "${KEYBOARD_LAYOUT:-}" ]; then
+        mkdir -p "$RUNTIME_DIR/.config/xkb/symbols"
+        printf 'default partial alphanumeric_keys\nxkb_symbols "test" {\n    include "%s(%s)"\n};\n' ${KEYBOARD_LAYOUT} >"$RUNTIME_DIR/.config/xkb/symbols/us"
+    fi
+    chown -R nobody:nogroup "$RUNTIME_DIR/.config"
+    (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" GSETTINGS_BACKEND=keyfile dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$@"' sh \
+        mutter --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080) >"$WORK_DIR/mutter.txt" 2>&1 &
+    COMPOSITOR_SESSION=$!
+    mutter_up() { test -S "$RUNTIME_DIR/wayland-mutter" || ! kill -0 "$COMPOSITOR_SESSION" 2>/dev/null; }
+    wait_until 60 mutter_up
+    test -S "$RUNTIME_DIR/wayland-mutter" || skip "mutter did not start here: $(grep -v '^$' "$WORK_DIR/mutter.txt" | tail -1)"
+    WAYLAND_NAME=wayland-mutter
+    set_nobody
+    reach_program
+}
+
+# Sets the scale of mutter's monitor, keeping its mode, through org.gnome.Mutter.DisplayConfig
+# (for as long as mutter runs). The scale has to be one the mode lists.
+mutter_scale() {
+    local bus state serial connector mode
+    bus=$(cat "$RUNTIME_DIR/bus-address") || return 1
+    mutter_call() { "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" gdbus call --session --dest org.gnome.Mutter.DisplayConfig \
+        --object-path /org/gnome/Mutter/DisplayConfig --method "org.gnome.Mutter.DisplayConfig.$1" "${@:2}"; }
+    state=$(mutter_call GetCurrentState) || return 1
+    serial=$(echo "$state" | sed -n 's/^(uint32 \([0-9]*\),.*/\1/p')
+    connector=$(echo "$state" | grep -o "(('[^']*'" | head -1 | tr -d "('")
+    mode=$(echo "$state" | grep -o "\[('[^']*'" | head -1 | tr -d "[('")
+    mutter_call ApplyMonitorsConfig "$serial" 1 "[(0, 0, $1, 0, true, [('$connector', '$mode', @a{sv} {})])]" "@a{sv} {}" >/dev/null
+}
+
+# A keyboard and pointer on the mutter, through its remote desktop, made before the program starts
+# (mutter's first key reaches no window); mutter_key CODE presses and releases a key (an evdev
+# code) on it, for the window with the keyboard's focus; mutter_input sends any line its helper
+# takes ("move DX DY", "click").
+start_mutter_keyboard() {
+    install -m 644 "$(dirname "${BASH_SOURCE[0]}")/mutter_keys.py" "$RUNTIME_DIR/mutter_keys.py"
+    mkfifo -m 600 "$RUNTIME_DIR/keys" && chown nobody:nogroup "$RUNTIME_DIR/keys"
+    "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$(cat "$RUNTIME_DIR/bus-address")" python3 "$RUNTIME_DIR/mutter_keys.py" \
+        <"$RUNTIME_DIR/keys" >"$WORK_DIR/mutter_keys.txt" 2>&1 &
+    MUTTER_KEYS_PID=$!
+    exec 7>"$RUNTIME_DIR/keys"
+    wait_until 30 grep -q '^ready' "$WORK_DIR/mutter_keys.txt" || fail "mutter's remote desktop gave no keyboard: $(tail -2 "$WORK_DIR/mutter_keys.txt")"
+}
+mutter_input() {
+    local before
+    before=$(grep -cx "sent $*" "$WORK_DIR/mutter_keys.txt")
+    echo "$*" >&7
+    taken() { [ "$(grep -cx "sent $*" "$WORK_DIR/mutter_keys.txt")" -gt "$before" ]; }
+    wait_until 30 taken "$@" || fail "mutter's remote desktop did not take $*: $(tail -2 "$WORK_DIR/mutter_keys.txt")"
+}
+mutter_key() { mutter_input "$1"; }
+
+# Runs one of the tests' own Wayland clients (SCRIPT.py, then its arguments) on the compositor, as
+# nobody, from a copy: KWin offers its restricted protocols only to a client whose program it can
+# see, and nobody may not reach the source tree.
+wayland_client() {
+    local script
+    for script in "$1.py" wayland_wire.py; do
+        [ -e "$RUNTIME_DIR/$script" ] || install -m 644 "$(dirname "${BASH_SOURCE[0]}")/$script" "$RUNTIME_DIR/$script"
+    done
+    as_nobody python3 "$RUNTIME_DIR/$1.py" "${@:2}"
+}
+
+# Presses and releases keys (evdev codes) on the KWin, as its fake input device; the window with the
+# keyboard's focus gets them.
+kwin_keys() { wayland_client kwin_keys "$@"; }
+
+# The symbols of a key (its XKB name: AC11) in the keymap the compositor hands its clients.
+key_symbols() { wayland_client seat_keymap "$@"; }
+
+# Runs the JavaScript given in the KWin, through its scripting over its session bus, under the name
+# given (a new one each time: KWin loads a name once).
+kwin_script() {
+    local name=$1 file="$RUNTIME_DIR/$1.js" bus
+    printf '%s\n' "$2" >"$file" && chmod 644 "$file"
+    bus=$(cat "$RUNTIME_DIR/bus-address") || return 1
+    "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.loadScript string:"$file" string:"$name" >/dev/null \
+        && "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+            org.kde.kwin.Scripting.start >/dev/null
+}
+
+# The windows titled Form1 as KWin has them: "APP_ID CLIENT_AREA FRAME" lines ("tavrel 545x336
+# 545x366"), in logical pixels, nothing while there is none.
+kwin_view_facts() {
+    local mark="view-${EPOCHREALTIME//[.,]/}"
+    kwin_script "$mark" "const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+for (const w of windows) {
+    if (w.caption !== 'Form1') continue;
+    const client = w.clientGeometry || w.bufferGeometry;
+    print('$mark ' + w.resourceClass + ' ' + client.width + 'x' + client.height + ' ' + w.frameGeometry.width + 'x' + w.frameGeometry.height);
+}
+print('$mark done');" || return 1
+    wait_until 15 grep -q "$mark done" "$WORK_DIR/kwin.txt" || return 1
+    grep -o "$mark .*" "$WORK_DIR/kwin.txt" | grep -v "$mark done" | cut -d' ' -f2-
 }
 
 # A picture of Weston's whole output, left in the file given.

@@ -50,6 +50,11 @@ for line in open(sys.argv[1], errors="replace"):
         print(sizes.get(shown[1], "unknown"))' "$WORK_DIR/stderr.txt"
 }
 
+# Whether the program's WAYLAND_DEBUG log shows its window framed by libdecor, Form1, tavrel and
+# 545 x 336 logical pixels; prints what is missing. Arguments: why libdecor frames it, "answered" or
+# "unoffered", and the size in pixels of the last buffer shown where it is not 545x336 throughout.
+libdecor_frame() { python3 "$(dirname "$0")/libdecor_frame.py" "$WORK_DIR/stderr.txt" 545 336 Form1 tavrel "$@"; }
+
 # The last buffer scale, and the last viewport destination, the program set (WAYLAND_DEBUG).
 last_buffer_scale() { grep -o 'set_buffer_scale([0-9]*)' "$WORK_DIR/stderr.txt" | tail -1; }
 last_buffer_scale_is() { [ "$(last_buffer_scale)" = "set_buffer_scale($1)" ]; }
@@ -356,6 +361,176 @@ frame-drawn-where-the-compositor-draws-none)
     wait_until 60 framed || fail "no framed window: $(framed 2>&1); $(program_state)"
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
+    ;;
+frame-drawn-where-kwin-leaves-it-to-the-window | frame-drawn-where-kwin-leaves-it-to-the-window-at-2)
+    # KWin with no decoration theme answers the window's request for a server-side frame with
+    # client-side, in the configure that maps it: libdecor then frames the window, as where no
+    # compositor offers to, before its first buffer, and the window is otherwise as it was: its
+    # title, app id, client area of 545 x 336 logical pixels, buffers of that size at scale 1 or
+    # twice it at 2, and a key ends it.
+    case $SCENARIO in
+    *-at-2) KWIN_FRAMES=none KWIN_SCALE=2 start_kwin && pixels=1090x672 ;;
+    *) KWIN_FRAMES=none start_kwin && pixels=545x336 ;;
+    esac
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    framed() { frames_shown_past 10 && libdecor_frame answered "$pixels"; }
+    wait_until 60 framed || fail "$(libdecor_frame answered "$pixels") ($(frames_shown) buffers shown; last said: $(tail -2 "$WORK_DIR/stderr.txt"))"
+    program_running || fail "it ended: $(tail -3 "$WORK_DIR/stderr.txt")"
+    wait_until 30 grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$WORK_DIR/stderr.txt" || fail "the window never had the keyboard's focus"
+    kwin_keys 30 || fail "KWin's fake keyboard could not press a key"
+    expect_exit 10 0 "key a"
+    ;;
+kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-view-at-scale-1.5 | kwin-lone-shift-ends)
+    # Under KWin with its Breeze theme: KWin agrees to draw the frame and draws it around a client
+    # area of 545 x 336 logical pixels, and libdecor draws none; KWin has the window as Form1 with
+    # the app id tavrel; its buffers are of that size at scale 1, twice it at 2, and at 1.5 818 x
+    # 504 shown through the viewport. A key from KWin's fake keyboard, once the window has the
+    # keyboard's focus, ends it: a letter, or Shift alone.
+    case $SCENARIO in
+    *-2) KWIN_SCALE=2 start_kwin && pixels=1090x672 ;;
+    *-1.5) KWIN_SCALE=1.5 start_kwin && pixels=818x504 ;;
+    *) start_kwin && pixels=545x336 ;;
+    esac
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    said() { grep -q "$1" "$WORK_DIR/stderr.txt"; }
+    wait_until 30 said 'zxdg_toplevel_decoration_v1[@#][0-9]*\.configure(2)' || fail "KWin did not agree to frame the window: $(grep -o 'zxdg_toplevel_decoration_v1.*' "$WORK_DIR/stderr.txt" | head -3)"
+    wait_until 30 said 'xdg_toplevel[@#][0-9]*\.configure(545, 336,' || fail "KWin never sized the window 545 x 336: $(grep -o 'xdg_toplevel[@#][0-9]*\.configure(.*' "$WORK_DIR/stderr.txt" | tail -2)"
+    said 'xdg_toplevel[@#][0-9]*\.set_title("Form1")' || fail "no title Form1"
+    said 'xdg_toplevel[@#][0-9]*\.set_app_id("tavrel")' || fail "no app id tavrel"
+    wait_until 30 last_shown_size_is "$pixels" || fail "buffers shown last: $(attached_sizes | tail -3 | tr '\n' ' ')"
+    if [ "$pixels" = 818x504 ]; then
+        [ "$(last_destination)" = "set_destination(545, 336)" ] || fail "not shown at 545 x 336 through the viewport: $(last_destination)"
+    fi
+    said 'get_subsurface(' && fail "libdecor drew a frame as well as KWin"
+    read -r app_id client frame < <(kwin_view_facts) || fail "KWin has no window Form1"
+    [ "$app_id $client" = "tavrel 545x336" ] || fail "KWin has Form1 as $app_id, $client"
+    [ "${frame#*x}" -gt 336 ] || fail "KWin drew no frame: the window is $frame, its client area $client"
+    wait_until 30 said 'wl_keyboard[@#][0-9]*\.enter(' || fail "the window never had the keyboard's focus"
+    case $SCENARIO in
+    *-shift-*) key=42 ;;
+    *) key=30 ;;
+    esac
+    kwin_keys "$key" || fail "KWin's fake keyboard could not press $key"
+    expect_exit 10 0 "key $key"
+    ;;
+kwin-close-ends)
+    # KWin's close request (as from its title bar's button) ends it with status 0.
+    start_kwin
+    "${NOBODY[@]}" "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    kwin_view_shown() { [ -n "$(kwin_view_facts)" ]; }
+    wait_until 30 kwin_view_shown || fail "KWin has no window Form1: $(program_state)"
+    kwin_script close "for (const w of (workspace.windowList ? workspace.windowList() : workspace.clientList())) if (w.caption === 'Form1') w.closeWindow();" \
+        || fail "KWin's scripting did not answer"
+    expect_exit 10 0 "KWin's close request"
+    ;;
+mutter-view-and-scales)
+    # Under mutter, which offers no decoration protocol: libdecor frames the window, Form1, tavrel,
+    # around a client area of 545 x 336 logical pixels in buffers of that size; the monitor's scale
+    # set to 2 while it runs, its buffers are 1090 x 672 at buffer scale 2, and back at 1, 545 x 336.
+    start_mutter
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    framed() { frames_shown_past 10 && libdecor_frame unoffered; }
+    wait_until 60 framed || fail "$(libdecor_frame unoffered) ($(frames_shown) buffers shown)"
+    mutter_scale 2 || fail "mutter did not take the scale 2"
+    at() { libdecor_frame unoffered "$1" && last_buffer_scale_is "$2"; }
+    wait_until 30 at 1090x672 2 || fail "at 2: $(libdecor_frame unoffered 1090x672), $(last_buffer_scale)"
+    mutter_scale 1 || fail "mutter did not take the scale 1"
+    wait_until 30 at 545x336 1 || fail "back at 1: $(libdecor_frame unoffered 545x336), $(last_buffer_scale)"
+    program_running || fail "it ended: $(tail -3 "$WORK_DIR/stderr.txt")"
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 10 0 SIGTERM
+    ;;
+mutter-fractional-scale-followed)
+    # mutter's monitor set to 150% while the program runs: where mutter offers fractional scaling
+    # (44 and later), 818 x 504 pixel buffers shown through the viewport at 545 x 336; where it
+    # does not (43), the whole scale above, 1090 x 672 pixels at buffer scale 2.
+    MUTTER_FRACTIONAL=1 start_mutter
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    framed() { frames_shown_past 10 && libdecor_frame unoffered; }
+    wait_until 60 framed || fail "$(libdecor_frame unoffered) ($(frames_shown) buffers shown)"
+    mutter_scale 1.5 || fail "mutter did not take the scale 1.5"
+    if offers_fractional_scale; then
+        at_150() { libdecor_frame unoffered 818x504 && last_buffer_scale_is 1 && [ "$(last_destination)" = "set_destination(545, 336)" ]; }
+    else
+        at_150() { libdecor_frame unoffered 1090x672 && last_buffer_scale_is 2; }
+    fi
+    wait_until 30 at_150 || fail "at 150%: $(libdecor_frame unoffered 818x504), $(last_buffer_scale), $(last_destination)"
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 10 0 SIGTERM
+    ;;
+mutter-letter-ends | mutter-lone-shift-ends)
+    # A key from mutter's remote desktop, once the window has the keyboard's focus, ends it: a
+    # letter, or Shift alone.
+    start_mutter
+    start_mutter_keyboard
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    wait_until 30 grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$WORK_DIR/stderr.txt" || fail "the window never had the keyboard's focus"
+    case $SCENARIO in
+    *-shift-*) key=42 ;;
+    *) key=30 ;;
+    esac
+    mutter_key "$key"
+    expect_exit 10 0 "key $key"
+    ;;
+mutter-close-ends)
+    # A click on the close button of libdecor's title bar, from mutter's remote desktop pointer,
+    # ends it with status 0. The pointer, pushed into the monitor's top left corner, is at (0, 0);
+    # it is then moved over the monitor in steps smaller than the window until it is on the window,
+    # where the window's place is read from the pointer's place on it, and then to the button.
+    start_mutter
+    start_mutter_keyboard
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    framed() { frames_shown_past 10 && libdecor_frame unoffered; }
+    wait_until 60 framed || fail "$(libdecor_frame unoffered) ($(frames_shown) buffers shown)"
+    # mutter makes its pointer on the first motion, which may move nothing.
+    mutter_input move -10000 -10000
+    mutter_input move -10000 -10000
+    x=0 y=0
+    # mutter hands motion to windows as it draws a frame: three frames shown after a move, the
+    # window has heard of it.
+    pointer_settled() { local since; since=$(frames_shown); wait_until 30 frames_shown_past $((since + 2)); }
+    pointer_on_window() { python3 "$(dirname "$0")/libdecor_frame.py" --pointer "$WORK_DIR/stderr.txt"; }
+    pointer_to() { mutter_input move $(($1 - x)) $(($2 - y)); x=$1 y=$2; pointer_settled || fail "the window stopped showing frames"; }
+    on=
+    for sweep_y in $(seq 100 150 1000); do
+        for sweep_x in $(seq 100 250 1850); do
+            pointer_to "$sweep_x" "$sweep_y"
+            on=$(pointer_on_window) && break 2
+        done
+    done
+    [ -n "$on" ] || fail "the pointer never came onto the window"
+    read -r on_x on_y close_x close_y <<<"$on"
+    pointer_to $((x - on_x + close_x)) $((y - on_y + close_y))
+    [ "$(pointer_on_window)" = "$close_x $close_y $close_x $close_y" ] || fail "the pointer is not on the close button: $(pointer_on_window)"
+    program_running || fail "it ended before the click: $(program_state)"
+    mutter_input click
+    expect_exit 10 0 "a click on the close button"
+    ;;
+kwin-dead-key-ends | mutter-dead-key-ends)
+    # With US international, where the key right of the semicolon's is a dead acute, that key
+    # alone ends it, though it types nothing until the next key. The compositor's keymap is read
+    # first, so that the key pressed is known to be dead.
+    case $SCENARIO in
+    kwin-*) KEYBOARD_LAYOUT="us intl" start_kwin ;;
+    *) KEYBOARD_LAYOUT="us intl" start_mutter && start_mutter_keyboard ;;
+    esac
+    symbols=$(key_symbols AC11) || fail "no keymap from the compositor"
+    [ "${symbols%% *}" = dead_acute ] || fail "the key AC11 is no dead key in the compositor's keymap: $symbols"
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    wait_until 30 grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$WORK_DIR/stderr.txt" || fail "the window never had the keyboard's focus"
+    case $SCENARIO in
+    kwin-*) kwin_keys 40 || fail "KWin's fake keyboard could not press 40" ;;
+    *) mutter_key 40 ;;
+    esac
+    expect_exit 10 0 "the dead key $symbols"
     ;;
 *)
     fail "unknown scenario $SCENARIO"
