@@ -152,6 +152,34 @@ CONF
     rm -rf "$root/usr/share/doc" "$root/usr/share/man" "$compiler/usr/share/doc" "$compiler/usr/share/man"
 }
 
+# QEMU's static user-mode emulators, unpacked once into ARM_CACHE/qemu from the release the
+# machine runs (never installed: Debian's qemu-user-static conflicts with the qemu-user-binfmt
+# many machines have). They are the interpreters of the private binfmt (arm_binfmt.sh): loading
+# no library, they start ARM programs inside an ARM chroot as well as on the machine.
+prepare_arm_emulator() {
+    local release
+    release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    open_private_cache "$ARM_CACHE" TAVREL_ARM_CACHE "the ARM builds' cache"
+    [ "$(cat "$ARM_CACHE/qemu/.complete" 2>/dev/null)" = "$release" ] && return 0
+    (
+        flock 9
+        [ "$(cat "$ARM_CACHE/qemu/.complete" 2>/dev/null)" = "$release" ] && exit 0
+        local apt resolved package
+        apt=$(apt_download_folder)
+        trap 'rm -rf "$apt"' EXIT
+        start_private_apt "$apt" "$(dpkg --print-architecture)"
+        resolved=$(resolved_packages "$(dpkg --print-architecture)" 'qemu-user-static' qemu-user-static) || exit 1
+        [ -n "$resolved" ] || fail "apt offers no qemu-user-static"
+        download_packages "$apt" $resolved
+        rm -rf "$ARM_CACHE/qemu"
+        mkdir -p "$ARM_CACHE/qemu"
+        for package in "$apt"/archives/*.deb; do
+            dpkg-deb -x "$package" "$ARM_CACHE/qemu" || fail "cannot unpack $package"
+        done
+        echo "$release" >"$ARM_CACHE/qemu/.complete"
+    ) 9>>"$ARM_CACHE/.lock" || exit 1
+}
+
 # arm_compiler ARCH: the C++ cross compiler prepare_arm_roots unpacked for that architecture.
 arm_compiler() {
     echo "$ARM_CACHE/$1/compiler/usr/bin/$(arm_triplet "$1")-g++"

@@ -8,11 +8,13 @@ chown nobody:nogroup "$RUNTIME_DIR"
 chmod 700 "$RUNTIME_DIR"
 
 # NOBODY: the command prefix that runs what follows as nobody, in an environment of its own with
-# the sway's names once it runs (NOBODY_ALONE: without them). Used directly for what runs in the
+# the sway's names once it runs (NOBODY_ALONE: without them). An ARM program's libraries and font
+# configuration (arm_test.sh) go with it. Used directly for what runs in the
 # background, so that $! is the process itself and not a shell around it.
 set_nobody() {
     NOBODY_ALONE=(setpriv --reuid=nobody --regid=nogroup --clear-groups
-        env -i PATH=/usr/bin:/bin HOME="$RUNTIME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR")
+        env -i PATH=/usr/bin:/bin HOME="$RUNTIME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR"
+        ${QEMU_LD_PREFIX:+QEMU_LD_PREFIX="$QEMU_LD_PREFIX"} ${FONTCONFIG_FILE:+FONTCONFIG_FILE="$FONTCONFIG_FILE"})
     NOBODY=("${NOBODY_ALONE[@]}" ${WAYLAND_NAME:+WAYLAND_DISPLAY="$WAYLAND_NAME"} ${SWAYSOCK:+SWAYSOCK="$SWAYSOCK"})
 }
 set_nobody

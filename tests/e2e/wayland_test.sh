@@ -249,9 +249,7 @@ scale-storm)
     expect_shown_at 1090x672 2
     as_nobody swaymsg output HEADLESS-1 scale 1 >/dev/null
     expect_shown_at 545x336 1
-    after=$(settled_resident_kb "$PROGRAM_PID")
-    echo "resident: ${before} kB before the changes, ${after} kB after"
-    [ "$after" -le $((before + 2048)) ] || fail "resident ${after} kB after the changes, ${before} kB before"
+    expect_memory_back "$before"
     expect_key_ends type_keys a
     ;;
 one-thread-and-memory-as-on-x11)
