@@ -17,6 +17,8 @@ window:few-descriptors-named)
     skip "QEMU takes file descriptors of its own before the program opens any: the limit would be QEMU's" ;;
 window:click-storm-loses-no-key)
     skip "the clicks' memory would be QEMU's translated code as much as the program's" ;;
+wayland:frame-drawn-where-the-compositor-draws-none)
+    skip "the ARM root holds the libraries the build links, not libdecor's plugins (recommended packages): the frame is the native build's to show" ;;
 wayland:one-thread-and-memory-as-on-x11)
     skip "QEMU runs threads and holds memory of its own beside the program's" ;;
 esac

@@ -22,6 +22,7 @@ as_nobody() { "${NOBODY[@]}" "$@"; }
 
 stop_sway() {
     [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null
+    [ -n "${KEYBOARD_PID:-}" ] && kill "$KEYBOARD_PID" 2>/dev/null
     [ -n "${SWAY_PID:-}" ] && kill "$SWAY_PID" 2>/dev/null
     stop_display
     rm -rf "$RUNTIME_DIR"
@@ -109,6 +110,16 @@ start_wayland_program() {
     PROGRAM_PID=$!
     wait_until "${WINDOW_WAIT:-30}" view_shown || fail "no view named Form1 appeared; $(program_state)"
 }
+
+# A keyboard on the seat from now on (a virtual one that types nothing for ten minutes), so that a
+# view can be given the keyboard before any key is typed: the headless sway has none of its own.
+hold_a_keyboard() {
+    "${NOBODY[@]}" wtype -s 600000 -k VoidSymbol >/dev/null 2>&1 &
+    KEYBOARD_PID=$!
+}
+
+# With WAYLAND_DEBUG=1: whether the program's view has been given the keyboard.
+keyboard_entered() { grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$WORK_DIR/stderr.txt"; }
 
 # Types keys into the focused view, each after 300 ms: sooner, the key can come before the seat
 # has a keyboard for it.

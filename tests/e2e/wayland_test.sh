@@ -95,8 +95,12 @@ every-key-ends)
     # Each of these keys alone ends the program with status 0: a letter, a lone modifier, a dead
     # key, Compose, and a key with no symbol at all.
     start_sway
+    hold_a_keyboard
     for key in "a" "-k Shift_L" "-k dead_acute" "-k Multi_key" "-k VoidSymbol"; do
-        start_wayland_program
+        # A key typed before the program's view has the keyboard is never the program's: a
+        # program slow to start (under an emulator) takes longer than the wait type_keys leaves.
+        start_wayland_program WAYLAND_DEBUG=1
+        wait_until 30 keyboard_entered || fail "the view never got the keyboard; $(program_state)"
         # shellcheck disable=SC2086
         expect_key_ends type_keys $key
     done
