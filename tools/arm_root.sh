@@ -46,7 +46,8 @@ prepare_arm_roots() {
     open_private_cache "$ARM_CACHE" TAVREL_ARM_CACHE "the ARM builds' cache"
     for architecture in "$@"; do
         arm_triplet "$architecture" >/dev/null
-        [ "$(cat "$ARM_CACHE/$architecture/.complete" 2>/dev/null)" = "$release $ARM_ROOT_LAYOUT" ] || wanted+=("$architecture")
+        [ "$(cat "$ARM_CACHE/$architecture/.complete" 2>/dev/null)" = "$release $ARM_ROOT_LAYOUT" ] \
+            && [ "$(cat "$ARM_CACHE/$architecture/dpkg/.complete" 2>/dev/null)" = "$release" ] || wanted+=("$architecture")
     done
     [ ${#wanted[@]} -eq 0 ] && return 0
     (
@@ -56,9 +57,16 @@ prepare_arm_roots() {
         trap 'rm -rf "$apt"' EXIT
         start_private_apt "$apt" "$(dpkg --print-architecture)" "${wanted[@]}"
         for architecture in "${wanted[@]}"; do
-            [ "$(cat "$ARM_CACHE/$architecture/.complete" 2>/dev/null)" = "$release $ARM_ROOT_LAYOUT" ] && continue
-            make_arm_root "$apt" "$architecture"
-            echo "$release $ARM_ROOT_LAYOUT" >"$ARM_CACHE/$architecture/.complete"
+            if [ "$(cat "$ARM_CACHE/$architecture/.complete" 2>/dev/null)" != "$release $ARM_ROOT_LAYOUT" ]; then
+                make_arm_root "$apt" "$architecture"
+                echo "$release $ARM_ROOT_LAYOUT" >"$ARM_CACHE/$architecture/.complete"
+            elif [ "$(cat "$ARM_CACHE/$architecture/dpkg/.complete" 2>/dev/null)" != "$release" ]; then
+                rm -f "$apt"/archives/*.deb
+                download_packages "$apt" $(arm_root_packages "$architecture")
+                record_arm_packages "$apt" "$architecture"
+                rm -f "$apt"/archives/*.deb
+            fi
+            echo "$release" >"$ARM_CACHE/$architecture/dpkg/.complete"
         done
     ) 9>>"$ARM_CACHE/.lock" || exit 1
 }
@@ -80,6 +88,41 @@ resolved_packages() {
     }'
 }
 
+# arm_root_packages ARCH: NAME:ARCH=VERSION of every package the root of ARCH holds.
+arm_root_packages() {
+    local package packages=()
+    for package in $(arm_build_packages); do packages+=("$package:$1"); done
+    resolved_packages "$1|all" '.*' "${packages[@]}" wayland-protocols
+}
+
+# record_arm_packages APT ARCH: a dpkg database in ARM_CACHE/ARCH/dpkg of the packages unpacked
+# into the root, from their .debs in APT/archives: what each is, its shared libraries' symbols
+# and shlibs, and its files named by their place in the root. dpkg-shlibdeps reads it to name
+# the ARM package's dependencies, as it reads the machine's own for the machine's package.
+record_arm_packages() {
+    local apt=$1 architecture=$2 database=$ARM_CACHE/$2/dpkg root=$ARM_CACHE/$2/root package name control
+    rm -rf "$database"
+    mkdir -p "$database/info" "$database/updates"
+    : >"$database/status"
+    # The layout in which a package of several architectures names its files with its own.
+    echo 1 >"$database/info/format"
+    printf '%s\n' "$(dpkg --print-architecture)" "$architecture" >"$database/arch"
+    control=$(mktemp -d)
+    for package in "$apt"/archives/*.deb; do
+        name=$(dpkg-deb -f "$package" Package)
+        # dpkg names the files of a package that may be installed for several architectures at
+        # once with its architecture.
+        [ "$(dpkg-deb -f "$package" Multi-Arch)" = same ] && name+=":$architecture"
+        dpkg-deb -f "$package" | sed '1a Status: install ok installed' >>"$database/status"
+        echo >>"$database/status"
+        rm -rf "${control:?}"/* && dpkg-deb -e "$package" "$control"
+        [ -f "$control/shlibs" ] && cp "$control/shlibs" "$database/info/$name.shlibs"
+        [ -f "$control/symbols" ] && cp "$control/symbols" "$database/info/$name.symbols"
+        dpkg-deb --fsys-tarfile "$package" | tar -t | sed -e 's|^\./*|/|' -e 's|/$||' -e "s|^|$root|" >"$database/info/$name.list"
+    done
+    rm -rf "$control"
+}
+
 # make_arm_root APT ARCH: ARM_CACHE/ARCH made anew.
 make_arm_root() {
     local apt=$1 architecture=$2 triplet folder root compiler package packages=()
@@ -89,14 +132,14 @@ make_arm_root() {
     mkdir -p "$root" "$compiler" "$folder/fontconfig"
     echo "Downloading Debian's $architecture libraries and cross compiler into $folder"
 
-    for package in $(arm_build_packages); do packages+=("$package:$architecture"); done
     local resolved
-    resolved=$(resolved_packages "$architecture|all" '.*' "${packages[@]}" wayland-protocols) || exit 1
+    resolved=$(arm_root_packages "$architecture") || exit 1
     rm -f "$apt"/archives/*.deb
     download_packages "$apt" $resolved
     for package in "$apt"/archives/*.deb; do
         dpkg-deb -x "$package" "$root" || fail "cannot unpack $package"
     done
+    record_arm_packages "$apt" "$architecture"
 
     # The cross compiler as Debian's g++-<triplet> brings it: its own packages, named for the
     # triplet or the architecture's -cross libraries, less the C library and kernel headers, which
@@ -150,6 +193,34 @@ make_arm_root() {
 </fontconfig>
 CONF
     rm -rf "$root/usr/share/doc" "$root/usr/share/man" "$compiler/usr/share/doc" "$compiler/usr/share/man"
+}
+
+# QEMU's static user-mode emulators, unpacked once into ARM_CACHE/qemu from the release the
+# machine runs (never installed: Debian's qemu-user-static conflicts with the qemu-user-binfmt
+# many machines have). They are the interpreters of the private binfmt (arm_binfmt.sh): loading
+# no library, they start ARM programs inside an ARM chroot as well as on the machine.
+prepare_arm_emulator() {
+    local release
+    release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    open_private_cache "$ARM_CACHE" TAVREL_ARM_CACHE "the ARM builds' cache"
+    [ "$(cat "$ARM_CACHE/qemu/.complete" 2>/dev/null)" = "$release" ] && return 0
+    (
+        flock 9
+        [ "$(cat "$ARM_CACHE/qemu/.complete" 2>/dev/null)" = "$release" ] && exit 0
+        local apt resolved package
+        apt=$(apt_download_folder)
+        trap 'rm -rf "$apt"' EXIT
+        start_private_apt "$apt" "$(dpkg --print-architecture)"
+        resolved=$(resolved_packages "$(dpkg --print-architecture)" 'qemu-user-static' qemu-user-static) || exit 1
+        [ -n "$resolved" ] || fail "apt offers no qemu-user-static"
+        download_packages "$apt" $resolved
+        rm -rf "$ARM_CACHE/qemu"
+        mkdir -p "$ARM_CACHE/qemu"
+        for package in "$apt"/archives/*.deb; do
+            dpkg-deb -x "$package" "$ARM_CACHE/qemu" || fail "cannot unpack $package"
+        done
+        echo "$release" >"$ARM_CACHE/qemu/.complete"
+    ) 9>>"$ARM_CACHE/.lock" || exit 1
 }
 
 # arm_compiler ARCH: the C++ cross compiler prepare_arm_roots unpacked for that architecture.

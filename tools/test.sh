@@ -35,10 +35,13 @@ fi
 configure_and_build build-i686-core -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/linux-i686.cmake" -DTAVREL_CORE_ONLY=ON -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors g++)" "${i386_runner[@]}"
 ctest --test-dir "$PROJECT_DIR/build-i686-core" --output-on-failure -j "$(nproc)"
 
-echo "== ARM (arm64, armhf): cross-built, unit tests under qemu-user"
+echo "== ARM (arm64, armhf): cross-built, unit tests under qemu-user (their window's end-to-end tests and packages below)"
 # Debian's ARM libraries and cross compilers, unpacked once into the user's cache (arm_root.sh);
 # the whole build, benchmarks too, whose trace the release build compares with its own.
 prepare_arm_roots arm64 armhf
+# QEMU's static emulators, the interpreters of the binfmt_misc of their own in which the release
+# build's end-to-end tests run the ARM programs (arm_binfmt.sh), and their .debs' lintian checks.
+prepare_arm_emulator
 for arch in arm64 armhf; do
     configure_and_build "build-$arch" -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/linux-$arch.cmake" \
         -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors "$(arm_compiler "$arch")")"
@@ -60,4 +63,6 @@ configure_and_build build -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors g++)
     -DTAVREL_WINDOWS_I686_BUILD="$PROJECT_DIR/build-windows-i686" -DTAVREL_WINDOWS_X86_64_BUILD="$PROJECT_DIR/build-windows-x86_64" \
     -DTAVREL_WEB_BUILD="$PROJECT_DIR/build-web" -DTAVREL_ARM64_BUILD="$PROJECT_DIR/build-arm64" -DTAVREL_ARMHF_BUILD="$PROJECT_DIR/build-armhf"
 ctest --test-dir "$PROJECT_DIR/build" --output-on-failure -LE e2e
-ctest --test-dir "$PROJECT_DIR/build" --output-on-failure -L e2e
+# The ARM programs' end-to-end tests, two at a time: each spends most of its time in QEMU.
+ctest --test-dir "$PROJECT_DIR/build" --output-on-failure -L arm -j 2
+ctest --test-dir "$PROJECT_DIR/build" --output-on-failure -L e2e -LE arm

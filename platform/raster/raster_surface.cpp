@@ -106,9 +106,16 @@ const PixelBuffer& RasterSurface::ComposedImage()
 
 void RasterSurface::DrawInto(std::uint32_t* framebuffer)
 {
-    m_composer->Compose();
     PixelBuffer target = PixelBuffer::Borrowing(framebuffer, m_image.Width(), m_image.Height());
-    std::copy_n(m_image.Data(), static_cast<std::size_t>(m_image.Width()) * static_cast<std::size_t>(m_image.Height()), target.Data());
+    // Pixels borrowed already are an earlier framebuffer of the window's, which the window system
+    // freed in making this one (a resize it undid before the window saw it replaces the
+    // framebuffer at the same size): nothing can be read from them, and the new one starts blank.
+    if (m_image.Owns()) {
+        m_composer->Compose();
+        std::copy_n(m_image.Data(), static_cast<std::size_t>(m_image.Width()) * static_cast<std::size_t>(m_image.Height()), target.Data());
+    } else {
+        target.Fill(m_backColor);
+    }
     m_composer.reset();
     m_nextTarget.reset();
     m_image = std::move(target);

@@ -77,7 +77,9 @@ protected:
 
     // Draws from now on straight into a window's framebuffer of the client size, which then needs
     // no copy to be shown; it takes what was drawn so far (a frame drawn at a new scale before
-    // the window had a framebuffer of its size), the background colour where nothing was.
+    // the window had a framebuffer of its size), the background colour where nothing was. A
+    // framebuffer that replaces one drawn into starts in the background colour: the window
+    // system freed the one it replaces.
     void DrawInto(std::uint32_t* framebuffer);
 
     // Draws the next frame into other pixels of the image's size: a window buffer the display has

@@ -241,6 +241,24 @@ settled_resident_kb() {
     echo "$after"
 }
 
+# TAVREL_E2E_EMULATOR names the emulator the program runs under (the ARM builds under QEMU), where
+# the process's memory is the emulator's as much as the program's: its code translated, its own
+# heap. Memory is compared natively only.
+emulated() { [ -n "${TAVREL_E2E_EMULATOR:-}" ]; }
+
+# Memory back within 2 MB of the kilobytes given once it holds still (natively; said once and
+# left out under an emulator).
+expect_memory_back() {
+    local before=$1 after
+    if emulated; then
+        echo "memory not compared: the resident size is ${TAVREL_E2E_EMULATOR}'s as well as the program's"
+        return
+    fi
+    after=$(settled_resident_kb "$PROGRAM_PID")
+    echo "resident: ${before} kB before the changes, ${after} kB after"
+    [ "$after" -le $((before + 2048)) ] || fail "resident ${after} kB after the changes, ${before} kB before"
+}
+
 # The tick rules (tick_rules.py): the rules a program's ticks keep whatever the host delivers, on
 # a record of its turns that the script given writes (it and its arguments: the trace of the
 # turns first, then what to read of it). TAVREL_KEEP_TRACE names a file to keep the trace in.

@@ -8,11 +8,13 @@ chown nobody:nogroup "$RUNTIME_DIR"
 chmod 700 "$RUNTIME_DIR"
 
 # NOBODY: the command prefix that runs what follows as nobody, in an environment of its own with
-# the sway's names once it runs (NOBODY_ALONE: without them). Used directly for what runs in the
+# the sway's names once it runs (NOBODY_ALONE: without them). An ARM program's libraries and font
+# configuration (arm_test.sh) go with it. Used directly for what runs in the
 # background, so that $! is the process itself and not a shell around it.
 set_nobody() {
     NOBODY_ALONE=(setpriv --reuid=nobody --regid=nogroup --clear-groups
-        env -i PATH=/usr/bin:/bin HOME="$RUNTIME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR")
+        env -i PATH=/usr/bin:/bin HOME="$RUNTIME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR"
+        ${QEMU_LD_PREFIX:+QEMU_LD_PREFIX="$QEMU_LD_PREFIX"} ${FONTCONFIG_FILE:+FONTCONFIG_FILE="$FONTCONFIG_FILE"})
     NOBODY=("${NOBODY_ALONE[@]}" ${WAYLAND_NAME:+WAYLAND_DISPLAY="$WAYLAND_NAME"} ${SWAYSOCK:+SWAYSOCK="$SWAYSOCK"})
 }
 set_nobody
@@ -20,6 +22,7 @@ as_nobody() { "${NOBODY[@]}" "$@"; }
 
 stop_sway() {
     [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null
+    [ -n "${KEYBOARD_PID:-}" ] && kill "$KEYBOARD_PID" 2>/dev/null
     [ -n "${SWAY_PID:-}" ] && kill "$SWAY_PID" 2>/dev/null
     if [ -n "${MUTTER_KEYS_PID:-}" ]; then
         exec 7>&-
@@ -263,6 +266,16 @@ start_wayland_program() {
     PROGRAM_PID=$!
     wait_until "${WINDOW_WAIT:-30}" view_shown || fail "no view named Form1 appeared; $(program_state)"
 }
+
+# A keyboard on the seat from now on (a virtual one that types nothing for ten minutes), so that a
+# view can be given the keyboard before any key is typed: the headless sway has none of its own.
+hold_a_keyboard() {
+    "${NOBODY[@]}" wtype -s 600000 -k VoidSymbol >/dev/null 2>&1 &
+    KEYBOARD_PID=$!
+}
+
+# With WAYLAND_DEBUG=1: whether the program's view has been given the keyboard.
+keyboard_entered() { grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$WORK_DIR/stderr.txt"; }
 
 # Types keys into the focused view, each after 300 ms: sooner, the key can come before the seat
 # has a keyboard for it.

@@ -100,8 +100,12 @@ every-key-ends)
     # Each of these keys alone ends the program with status 0: a letter, a lone modifier, a dead
     # key, Compose, and a key with no symbol at all.
     start_sway
+    hold_a_keyboard
     for key in "a" "-k Shift_L" "-k dead_acute" "-k Multi_key" "-k VoidSymbol"; do
-        start_wayland_program
+        # A key typed before the program's view has the keyboard is never the program's: a
+        # program slow to start (under an emulator) takes longer than the wait type_keys leaves.
+        start_wayland_program WAYLAND_DEBUG=1
+        wait_until 30 keyboard_entered || fail "the view never got the keyboard; $(program_state)"
         # shellcheck disable=SC2086
         expect_key_ends type_keys $key
     done
@@ -254,9 +258,7 @@ scale-storm)
     expect_shown_at 1090x672 2
     as_nobody swaymsg output HEADLESS-1 scale 1 >/dev/null
     expect_shown_at 545x336 1
-    after=$(settled_resident_kb "$PROGRAM_PID")
-    echo "resident: ${before} kB before the changes, ${after} kB after"
-    [ "$after" -le $((before + 2048)) ] || fail "resident ${after} kB after the changes, ${before} kB before"
+    expect_memory_back "$before"
     expect_key_ends type_keys a
     ;;
 one-thread-and-memory-as-on-x11)

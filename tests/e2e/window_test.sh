@@ -94,9 +94,7 @@ scale-storm)
     expect_rescaled 818x504
     echo "Xft.dpi: 96" | xrdb -merge
     expect_rescaled 545x336
-    after=$(settled_resident_kb "$PROGRAM_PID")
-    echo "resident: ${before} kB before the changes, ${after} kB after"
-    [ "$after" -le $((before + 2048)) ] || fail "resident ${after} kB after the changes, ${before} kB before"
+    expect_memory_back "$before"
     expect_key_ends xdotool key --window "$WINDOW" a
     ;;
 scale-120) check_scale 120 681x420 ;;
@@ -191,7 +189,15 @@ CONF
     font=$(fc-match -f '%{file}' 'DejaVu Sans')
     export FONTCONFIG_FILE=$WORK_DIR/fonts.conf
     touch -d 2020-01-01 "$WORK_DIR/fonts"
-    fc-cache "$WORK_DIR/fonts" || fail "fc-cache could not write the cache"
+    # The cache of the empty folder written by the program's own fontconfig, started once with
+    # no font: a cache is its architecture's (an armhf fontconfig reads no cache an amd64
+    # fc-cache writes), and the program's is the one that must go stale.
+    "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    wait_until 30 error_box_shown || fail "no error box without a font: $(cat "$WORK_DIR/stderr.txt")"
+    wmctrl -c tavrel
+    expect_exit 5 1
+    ls "$WORK_DIR/cache" | grep -q . || fail "fontconfig wrote no cache of the empty folder"
     cp "$font" "$WORK_DIR/fonts/DejaVuSans.ttf" || fail "no DejaVu Sans to copy"
     touch -d 2020-01-01 "$WORK_DIR/fonts"
     "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &

@@ -26,8 +26,9 @@ refused() {
 }
 # A cache that looks complete, so that accepting it would use what it holds.
 planted() {
-    mkdir -p "$1/arm64/root" "$1/arm64/compiler"
+    mkdir -p "$1/arm64/root" "$1/arm64/compiler" "$1/arm64/dpkg"
     echo "$(. /etc/os-release && echo "$VERSION_CODENAME") $(sed -n 's/^ARM_ROOT_LAYOUT=//p' "$ARM_SCRIPT")" >"$1/arm64/.complete"
+    (. /etc/os-release && echo "$VERSION_CODENAME") >"$1/arm64/dpkg/.complete"
 }
 
 (umask 022 && mkdir -p "$WORK_DIR/private" && chmod 755 "$WORK_DIR" "$WORK_DIR/private")

@@ -139,7 +139,9 @@ until ls -A | grep -q '\.tmp$'; do
     kill -0 "$tracer" 2>/dev/null || fail "the trace ended before a temporary file was seen"
     sleep 0.05
 done
-pkill -TERM -f "^$TRACE .*--png interrupted.png"
+# The trace is strace's child, found by its parent: its command line may begin with an
+# emulator's name rather than its own.
+pkill -TERM -P "$tracer"
 wait "$tracer"
 [ "$(cat interrupted.png)" = old ] || fail "the interrupted write changed the target"
 nothing_temporary

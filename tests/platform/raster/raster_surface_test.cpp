@@ -202,6 +202,23 @@ TEST_F(RasterTargets, ANewScaleLetsGoOfTheWindowsBufferEvenAtTheSameSize)
     EXPECT_EQ(surface.ComposedImage().At(21, 3), MakeColour(0, 255, 0));
 }
 
+TEST_F(RasterTargets, AFramebufferReplacingOneDrawnIntoReadsNothingOfTheFreedOne)
+{
+    // The window system frees the framebuffer drawn into when it makes the next, at the same
+    // size where a resize was undone before the window saw it: the new one starts blank, and
+    // drawing goes on into it (a sanitized build catches a read of the freed one).
+    auto framebuffer = std::make_unique<std::vector<std::uint32_t>>(40 * 30, kUntouched);
+    surface.SetForeColor(MakeColour(0, 255, 0));
+    surface.DrawInto(framebuffer->data());
+    PrintAt(0);
+    framebuffer.reset();
+    surface.DrawInto(second.data());
+    EXPECT_EQ(surface.Target(), second.data());
+    EXPECT_EQ(At(second, 1, 1), 0u);
+    PrintAt(20);
+    EXPECT_EQ(At(second, 21, 1), PackPixel(MakeColour(0, 255, 0)));
+}
+
 TEST_F(RasterTargets, WithNoBufferFreeTheFrameIsDrawnIntoAnImageOfItsOwn)
 {
     surface.SetForeColor(MakeColour(0, 255, 0));
