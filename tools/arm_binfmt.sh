@@ -22,7 +22,7 @@ if [ -z "${TAVREL_IN_ARM_BINFMT:-}" ]; then
     unshare --user --mount --propagation private env TAVREL_IN_ARM_BINFMT=1 bash "$(realpath "${BASH_SOURCE[0]}")" "$@" &
     child=$!
     own=$(readlink /proc/self/ns/user)
-    for _ in $(seq 200); do
+    for _ in $(seq 1200); do
         namespace=$(readlink "/proc/$child/ns/user" 2>/dev/null) || break
         [ "$namespace" != "$own" ] && break
         sleep 0.05
@@ -33,7 +33,7 @@ if [ -z "${TAVREL_IN_ARM_BINFMT:-}" ]; then
     exit
 fi
 
-for _ in $(seq 200); do
+for _ in $(seq 1200); do
     [ -n "$(cat /proc/self/uid_map)" ] && [ -n "$(cat /proc/self/gid_map)" ] && break
     sleep 0.05
 done
