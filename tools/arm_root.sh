@@ -16,6 +16,19 @@ ARM_ROOT_LAYOUT=sysroot-compiler-fonts-2
 ARM_CACHE=${TAVREL_ARM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrel/arm}
 
 # arm_triplet ARCH: the GNU triplet of a Debian ARM architecture.
+# write_arm_fonts_conf FILE CACHE_FOLDER: the machine's font configuration for an ARM fontconfig,
+# writing its caches into CACHE_FOLDER alone.
+write_arm_fonts_conf() {
+    cat >"$1" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir>$2</cachedir>
+  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
+</fontconfig>
+CONF
+}
+
 arm_triplet() {
     case $1 in
     arm64) echo aarch64-linux-gnu ;;
@@ -184,14 +197,7 @@ make_arm_root() {
     # root's font folders, over the machine's own in /var/cache/fontconfig; and a configuration
     # inside the root is not seen, for QEMU does not look there when fontconfig asks whether a
     # file exists.
-    cat >"$folder/fonts.conf" <<CONF
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <cachedir>$folder/fontconfig</cachedir>
-  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
-</fontconfig>
-CONF
+    write_arm_fonts_conf "$folder/fonts.conf" "$folder/fontconfig"
     rm -rf "$root/usr/share/doc" "$root/usr/share/man" "$compiler/usr/share/doc" "$compiler/usr/share/man"
 }
 

@@ -44,14 +44,8 @@ chmod 755 "$view"
 mkdir "$view/root" "$view/fontconfig"
 chmod 1777 "$view/fontconfig"
 mount --bind "$root" "$view/root" || fail "cannot mount the ARM root in the namespace"
-cat >"$view/fonts.conf" <<CONF
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <cachedir>$view/fontconfig</cachedir>
-  <include ignore_missing="no">/etc/fonts/fonts.conf</include>
-</fontconfig>
-CONF
+. "$E2E_DIR/../../tools/arm_root.sh"
+write_arm_fonts_conf "$view/fonts.conf" "$view/fontconfig"
 chmod 644 "$view/fonts.conf"
 export QEMU_LD_PREFIX=$view/root FONTCONFIG_FILE=$view/fonts.conf TAVREL_E2E_EMULATOR=${qemu##*/}
 bash "$E2E_DIR/${SUITE}_test.sh" "$ARM_BUILD/tavrel" "$SCENARIO"
