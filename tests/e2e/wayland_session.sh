@@ -104,12 +104,25 @@ start_kwin() {
     if [ -n "${KEYBOARD_LAYOUT:-}" ]; then
         printf '[Layout]\nUse=true\nLayoutList=%s\nVariantList=%s\n' ${KEYBOARD_LAYOUT} >"$RUNTIME_DIR/.config/kxkbrc"
     fi
+    # KWin 5 takes the virtual output's scale from --scale. KWin 6 reads that option as a factor
+    # on the output's pixels and keeps its scale at 1: it takes the scale from the output layout it
+    # restores, which is written for it here.
+    local scale_option=()
+    if [ -n "${KWIN_SCALE:-}" ]; then
+        if [ "$("$RUNTIME_DIR/kwin_wayland" --version 2>/dev/null | grep -o ' [0-9]*\.' | head -1 | tr -d ' .')" -ge 6 ] 2>/dev/null; then
+            printf '[{"name": "outputs", "data": [{"connectorName": "Virtual-0", "mode": {"width": 1920, "height": 1080, "refreshRate": 60000}, "scale": %s}]},
+ {"name": "setups", "data": [{"lidClosed": false, "outputs": [{"enabled": true, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}]\n' \
+                "$KWIN_SCALE" >"$RUNTIME_DIR/.config/kwinoutputconfig.json"
+        else
+            scale_option=(--scale "$KWIN_SCALE")
+        fi
+    fi
     chown -R nobody:nogroup "$RUNTIME_DIR/.config"
     # A session of its own: the bus, KWin and whatever KWin starts end together. The bus's address
     # is left for kwin_script; what scripts print goes to KWin's log.
     (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting=true \
         dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$0" "$@"' "$RUNTIME_DIR/kwin_wayland" \
-        --virtual --socket wayland-kwin --width 1920 --height 1080 ${KWIN_SCALE:+--scale "$KWIN_SCALE"} --no-lockscreen --no-global-shortcuts) >"$WORK_DIR/kwin.txt" 2>&1 &
+        --virtual --socket wayland-kwin --width 1920 --height 1080 "${scale_option[@]}" --no-lockscreen --no-global-shortcuts) >"$WORK_DIR/kwin.txt" 2>&1 &
     COMPOSITOR_SESSION=$!
     kwin_up() { test -S "$RUNTIME_DIR/wayland-kwin" || ! kill -0 "$COMPOSITOR_SESSION" 2>/dev/null; }
     wait_until 60 kwin_up
@@ -215,14 +228,15 @@ kwin_script() {
 }
 
 # The windows titled Form1 as KWin has them: "APP_ID CLIENT_AREA FRAME" lines ("tavrel 545x336
-# 545x366"), in logical pixels, nothing while there is none.
+# 545x366"), in logical pixels, nothing while there is none. KWin 6 keeps a window on whole device
+# pixels, so at 1.5 it has 545 x 336 as 818 / 1.5: the sizes are rounded.
 kwin_view_facts() {
     local mark="view-${EPOCHREALTIME//[.,]/}"
     kwin_script "$mark" "const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
 for (const w of windows) {
     if (w.caption !== 'Form1') continue;
     const client = w.clientGeometry || w.bufferGeometry;
-    print('$mark ' + w.resourceClass + ' ' + client.width + 'x' + client.height + ' ' + w.frameGeometry.width + 'x' + w.frameGeometry.height);
+    print('$mark ' + w.resourceClass + ' ' + Math.round(client.width) + 'x' + Math.round(client.height) + ' ' + Math.round(w.frameGeometry.width) + 'x' + Math.round(w.frameGeometry.height));
 }
 print('$mark done');" || return 1
     wait_until 15 grep -q "$mark done" "$WORK_DIR/kwin.txt" || return 1

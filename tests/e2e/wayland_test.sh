@@ -55,8 +55,13 @@ for line in open(sys.argv[1], errors="replace"):
 # "unoffered", and the size in pixels of the last buffer shown where it is not 545x336 throughout.
 libdecor_frame() { python3 "$(dirname "$0")/libdecor_frame.py" "$WORK_DIR/stderr.txt" 545 336 Form1 tavrel "$@"; }
 
-# The last buffer scale, and the last viewport destination, the program set (WAYLAND_DEBUG).
-last_buffer_scale() { grep -o 'set_buffer_scale([0-9]*)' "$WORK_DIR/stderr.txt" | tail -1; }
+# The last buffer scale of the window's own surface (the first one made: libdecor's frame and the
+# cursor have theirs), and the last viewport destination, the program set (WAYLAND_DEBUG).
+last_buffer_scale() {
+    local window
+    window=$(grep -o -m1 'create_surface(new id wl_surface[@#][0-9]*' "$WORK_DIR/stderr.txt" | grep -o '[0-9]*$')
+    grep -o "wl_surface[@#]$window\.set_buffer_scale([0-9]*)" "$WORK_DIR/stderr.txt" | tail -1 | grep -o 'set_buffer_scale.*'
+}
 last_buffer_scale_is() { [ "$(last_buffer_scale)" = "set_buffer_scale($1)" ]; }
 last_destination() { grep -o 'set_destination([0-9]*, [0-9]*)' "$WORK_DIR/stderr.txt" | tail -1; }
 last_shown_size_is() { [ "$(attached_sizes | tail -1)" = "$1" ]; }
