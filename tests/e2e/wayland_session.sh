@@ -118,18 +118,9 @@ start_kwin() {
         fi
     fi
     chown -R nobody:nogroup "$RUNTIME_DIR/.config"
-    # A session of its own: the bus, KWin and whatever KWin starts end together. The bus's address
-    # is left for kwin_script; what scripts print goes to KWin's log.
-    (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting=true \
-        dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$0" "$@"' "$RUNTIME_DIR/kwin_wayland" \
-        --virtual --socket wayland-kwin --width 1920 --height 1080 "${scale_option[@]}" --no-lockscreen --no-global-shortcuts) >"$WORK_DIR/kwin.txt" 2>&1 &
-    COMPOSITOR_SESSION=$!
-    kwin_up() { test -S "$RUNTIME_DIR/wayland-kwin" || ! kill -0 "$COMPOSITOR_SESSION" 2>/dev/null; }
-    wait_until 60 kwin_up
-    test -S "$RUNTIME_DIR/wayland-kwin" || skip "KWin did not start here: $(grep -v '^$' "$WORK_DIR/kwin.txt" | tail -1)"
-    WAYLAND_NAME=wayland-kwin
-    set_nobody
-    reach_program
+    # What scripts print (kwin_script) goes to KWin's log.
+    start_compositor_session KWin wayland-kwin KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting=true \
+        "$RUNTIME_DIR/kwin_wayland" --virtual --socket wayland-kwin --width 1920 --height 1080 "${scale_option[@]}" --no-lockscreen --no-global-shortcuts
 }
 
 # A headless mutter instead, software-rendered, with one virtual monitor of 1920 x 1080 at scale
@@ -150,13 +141,29 @@ start_mutter() {
         printf 'default partial alphanumeric_keys\nxkb_symbols "test" {\n    include "%s(%s)"\n};\n' ${KEYBOARD_LAYOUT} >"$RUNTIME_DIR/.config/xkb/symbols/us"
     fi
     chown -R nobody:nogroup "$RUNTIME_DIR/.config"
-    (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" GSETTINGS_BACKEND=keyfile dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$@"' sh \
-        mutter --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080) >"$WORK_DIR/mutter.txt" 2>&1 &
+    start_compositor_session mutter wayland-mutter GSETTINGS_BACKEND=keyfile \
+        mutter --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080
+}
+
+# start_compositor_session NAME SOCKET [VARIABLE=VALUE...] COMMAND...: a compositor started as
+# nobody in a session of its own, so that its bus, itself and whatever it starts end together;
+# the bus's address is left in bus-address for the calls the tests make on it, and its output in
+# the log named after it. Waits for its socket, then for the program's connection to reach it;
+# skips, with the compositor's last words, where it does not start here.
+start_compositor_session() {
+    local name=$1 socket=$2 environment=()
+    shift 2
+    while [[ $1 == *=* ]]; do
+        environment+=("$1")
+        shift
+    done
+    (cd "$RUNTIME_DIR" && exec setsid "${NOBODY[@]}" "${environment[@]}" \
+        dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >bus-address && exec "$@"' sh "$@") >"$WORK_DIR/${name,,}.txt" 2>&1 &
     COMPOSITOR_SESSION=$!
-    mutter_up() { test -S "$RUNTIME_DIR/wayland-mutter" || ! kill -0 "$COMPOSITOR_SESSION" 2>/dev/null; }
-    wait_until 60 mutter_up
-    test -S "$RUNTIME_DIR/wayland-mutter" || skip "mutter did not start here: $(grep -v '^$' "$WORK_DIR/mutter.txt" | tail -1)"
-    WAYLAND_NAME=wayland-mutter
+    compositor_up() { test -S "$RUNTIME_DIR/$socket" || ! kill -0 "$COMPOSITOR_SESSION" 2>/dev/null; }
+    wait_until 60 compositor_up
+    test -S "$RUNTIME_DIR/$socket" || skip "$name did not start here: $(grep -v '^$' "$WORK_DIR/${name,,}.txt" | tail -1)"
+    WAYLAND_NAME=$socket
     set_nobody
     reach_program
 }
