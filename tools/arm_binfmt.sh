@@ -9,14 +9,20 @@
 #
 # Usage: arm_binfmt.sh COMMAND [ARGUMENT...]. Exits 77 (saying why in one line) where the
 # namespace cannot be made: it needs root, to map every user id up to 65535 (sway's nobody and a
-# chroot's users among them), and Linux 6.7 or later, which lets a user namespace mount its own
-# binfmt_misc. Otherwise its status is the command's.
+# chroot's users among them), a process outside any chroot, and Linux 6.7 or later, which lets a
+# user namespace mount its own binfmt_misc. Otherwise its status is the command's.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/arm_root.sh"
 
 if [ -z "${TAVREL_IN_ARM_BINFMT:-}" ]; then
     [ "$(id -u)" = 0 ] || { echo "SKIP: a private binfmt_misc for ARM programs needs root, to map every user id into its namespace"; exit 77; }
     [ $# -gt 0 ] || fail "usage: arm_binfmt.sh COMMAND [ARGUMENT...]"
+    # Linux makes no user namespace for a process in a chroot, nor where the administrator
+    # turned them off.
+    if ! why=$(unshare --user true 2>&1); then
+        echo "SKIP: this system makes no user namespace here, for a binfmt_misc of the ARM programs' own (in a chroot it cannot): ${why#unshare: }"
+        exit 77
+    fi
     prepare_arm_emulator
     # The namespace's child waits for its id maps, which only a process outside may write.
     unshare --user --mount --propagation private env TAVREL_IN_ARM_BINFMT=1 bash "$(realpath "${BASH_SOURCE[0]}")" "$@" &

@@ -21,15 +21,14 @@ install_tree() {
 }
 
 # appstreamcli's findings, E (error), W (warning), I (info) or P (pedantic), on stdout; it fails
-# on errors and warnings. A missing homepage is a warning from AppStream 1.0 on (Debian 13), and
-# tavrel has none to name yet: that one finding is let through, and shown.
+# on errors and warnings.
 appstream_check() {
     local what=$1; shift
     appstreamcli "$@" >"$WORK_DIR/appstream.txt" 2>&1
     local status=$?
     cat "$WORK_DIR/appstream.txt"
     local findings
-    findings=$(grep -E '^ *[EW]: ' "$WORK_DIR/appstream.txt" | grep -v ': url-homepage-missing')
+    findings=$(grep -E '^ *[EW]: ' "$WORK_DIR/appstream.txt")
     [ -z "$findings" ] || fail "appstreamcli finds errors or warnings in $what"
     grep -qE '^ *[EW]: ' "$WORK_DIR/appstream.txt" || [ "$status" -eq 0 ] \
         || fail "appstreamcli fails on $what (status $status) with no error or warning named"
