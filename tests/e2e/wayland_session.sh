@@ -281,8 +281,16 @@ view_fact() { view_facts | sed -n "s/^$1=//p"; }
 view_shown() { [ -n "$(view_facts)" ]; }
 
 # Starts the program as nobody on the sway (more environment first, as "NAME=VALUE" words) and
-# waits for its view.
+# waits for its view. Under an emulator the program binds the seat's keyboard late, and a key
+# typed before it has is never its own: there a keyboard is on the seat before the program
+# starts, so that it has one from its connection on (but where the keyboards coming and going
+# are what is tested).
 start_wayland_program() {
+    if emulated && [ -z "${KEYBOARD_PID:-}" ] && [ "${SCENARIO:-}" != keyboards-come-and-go ]; then
+        hold_a_keyboard
+        seat_has_a_keyboard() { as_nobody swaymsg -t get_inputs | grep -q '"type": "keyboard"'; }
+        wait_until 30 seat_has_a_keyboard || fail "the seat got no keyboard"
+    fi
     "${NOBODY[@]}" "$@" "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
     wait_until "${WINDOW_WAIT:-30}" view_shown || fail "no view named Form1 appeared; $(program_state)"

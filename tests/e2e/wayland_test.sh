@@ -315,8 +315,11 @@ display-choice)
     start_display
     start_sway
     x11_windows() { as_nobody DISPLAY="$DISPLAY" xdotool search --name '^Form1$' 2>/dev/null | wc -l; }
-    start_wayland_program DISPLAY="$DISPLAY"
+    # The key is typed once the view has the keyboard, as in every-key-ends.
+    hold_a_keyboard
+    start_wayland_program DISPLAY="$DISPLAY" WAYLAND_DEBUG=1
     [ "$(x11_windows)" = 0 ] || fail "an X11 window with both displays named"
+    wait_until 30 keyboard_entered || fail "the view never got the keyboard; $(program_state)"
     expect_key_ends type_keys a
     "${NOBODY[@]}" DISPLAY="$DISPLAY" SDL_VIDEODRIVER=x11 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
