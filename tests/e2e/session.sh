@@ -108,6 +108,9 @@ program_ended() { ! program_running; }
 # than through wmctrl, which Debian 13's crashes on listing a box alone on the screen.
 error_box_shown() { xwininfo -root -tree 2>/dev/null | grep -q '^ *0x[0-9a-f]* "tavrel": ('; }
 error_box_gone() { ! error_box_shown; }
+# Closes the error box as a user would, once the window manager has taken it in: wmctrl finds
+# only the windows it manages, and a box just shown may not be one yet.
+close_error_box() { wait_until 30 wmctrl -c tavrel || fail "the window manager never offered the error box to close"; }
 
 # Waits for the program to end within the seconds given and checks its exit status; WHAT, if
 # given, says what should have ended it.

@@ -125,7 +125,7 @@ screen-smaller-than-a-cell)
     PROGRAM_PID=$!
     wait_until 30 error_box_shown || fail "no error box appeared: $(cat "$WORK_DIR/stderr.txt")"
     grep -q '^tavrel: Subscript out of range$' "$WORK_DIR/stderr.txt" || fail "stderr says: $(cat "$WORK_DIR/stderr.txt")"
-    wmctrl -c tavrel
+    close_error_box
     expect_exit 5 1
     ;;
 signal-takes-the-box-away)
@@ -195,7 +195,7 @@ CONF
     "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
     PROGRAM_PID=$!
     wait_until 30 error_box_shown || fail "no error box without a font: $(cat "$WORK_DIR/stderr.txt")"
-    wmctrl -c tavrel
+    close_error_box
     expect_exit 5 1
     ls "$WORK_DIR/cache" | grep -q . || fail "fontconfig wrote no cache of the empty folder"
     cp "$font" "$WORK_DIR/fonts/DejaVuSans.ttf" || fail "no DejaVu Sans to copy"
@@ -205,7 +205,7 @@ CONF
     wait_until 30 error_box_shown || fail "no error box appeared: $(cat "$WORK_DIR/stderr.txt")"
     grep -qF "tavrel: Couldn't find the window font DejaVu Sans: it is installed ($WORK_DIR/fonts/DejaVuSans.ttf) but fontconfig's cache does not list it: rebuild the cache with fc-cache -f" "$WORK_DIR/stderr.txt" \
         || fail "stderr says: $(cat "$WORK_DIR/stderr.txt")"
-    wmctrl -c tavrel
+    close_error_box
     expect_exit 5 1
     ;;
 display-lost)
