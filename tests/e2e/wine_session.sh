@@ -56,13 +56,14 @@ stop_wine() {
 # Has Wine trace the program's waits and the images it shows into its stderr, each line stamped
 # by strace as the program writes it, into $WORK_DIR/turns.txt: TURN_TRACER is the command to
 # start the program under. Wine's own stamps (+timestamp) are its tick count, which the server
-# renews only when it runs: on a busy host they lag the clock by up to tens of milliseconds. Only
-# the program's first thread is traced, the one that waits and draws.
+# renews only when it runs: on a busy host they lag the clock by up to tens of milliseconds. The
+# processes the loader starts are traced too: Wine 10 runs a 32-bit program in a process of its
+# own, started by the first; wine_turns.py keeps the thread that draws.
 TURN_TRACER=()
 trace_turns() {
     wine_setting 'HKCU\Software\Wine\Debug' RelayInclude REG_SZ 'gdi32.SetDIBitsToDevice;user32.MsgWaitForMultipleObjects'
     export WINEDEBUG=+relay
-    TURN_TRACER=(strace -qq -ttt -s 80 -e trace=write -e signal=none -o "$WORK_DIR/turns.txt")
+    TURN_TRACER=(strace -f -qq -ttt -s 80 -e trace=write -e signal=none -o "$WORK_DIR/turns.txt")
 }
 
 # The tick rules (check_tick_rules) on the turns traced, after the first seconds given.
