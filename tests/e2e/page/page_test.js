@@ -87,8 +87,10 @@ async function openPage(browser, url, scale, options = {}) {
   return page;
 }
 
+// The rain running: its first frame is the field as the program starts, and the rain's own
+// frames come after it.
 async function openRain(browser, url, scale, options = {}) {
-  const page = await openPage(browser, url, scale, options);
+  const page = await openPage(browser, url, scale, { wait: "window.tavrel && (tavrel.frames > 1 || tavrel.failure !== null)", ...options });
   check((await page.evaluate("tavrel.failure")) === null, `the program failed: ${await page.evaluate("tavrel.failure")}`);
   // Every glyph's ink lies inside the box the page measured for it, none cut.
   const cut = await page.evaluate("tavrel.glyphsAtTheirBoxEdge");
