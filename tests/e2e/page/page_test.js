@@ -87,8 +87,10 @@ async function openPage(browser, url, scale, options = {}) {
   return page;
 }
 
+// The rain running: its first frame is the field as the program starts, and the rain's own
+// frames come after it.
 async function openRain(browser, url, scale, options = {}) {
-  const page = await openPage(browser, url, scale, options);
+  const page = await openPage(browser, url, scale, { wait: "window.tavrel && (tavrel.frames > 1 || tavrel.failure !== null)", ...options });
   check((await page.evaluate("tavrel.failure")) === null, `the program failed: ${await page.evaluate("tavrel.failure")}`);
   // Every glyph's ink lies inside the box the page measured for it, none cut.
   const cut = await page.evaluate("tavrel.glyphsAtTheirBoxEdge");
@@ -453,17 +455,24 @@ const scenarios = {
     checkRain(decodePng(await page.screenshot()));
   },
 
-  // A file the host does not have is named, with the HTTP status.
+  // A file the host does not have is named, with the HTTP status. Each server stays up until
+  // the pages' consoles are checked: one gone while the browser still fetched a page's manifest
+  // icons would have it warn of a download error.
   async "missing-files-named"({ browser, pageDir }) {
-    for (const [missing, kind] of [[/\.wasm$/, "wasm"], [/\.woff$/, "woff"]]) {
-      const server = await serve(pageDir, { missing });
-      try {
+    const servers = [];
+    const closeServers = () => Promise.all(servers.map((server) => server.close()));
+    try {
+      for (const [missing, kind] of [[/\.wasm$/, "wasm"], [/\.woff$/, "woff"]]) {
+        const server = await serve(pageDir, { missing });
+        servers.push(server);
         const page = await openPage(browser, server.url, 1);
         await checkSays(page, new RegExp(`^Couldn't load [^ ]+\\.[0-9a-f]{12}\\.${kind}: HTTP 404 Not Found$`));
-      } finally {
-        await server.close();
       }
+    } catch (error) {
+      await closeServers();
+      throw error;
     }
+    return closeServers;
   },
 
   // Opened from a file, the page says it needs a web server, and how to get one.
@@ -500,8 +509,13 @@ async function main([pageDir, scenario, screenshotFile]) {
   const server = await serve(pageDir);
   try {
     await withBrowser(Browser.launch(), async (browser) => {
-      await scenarios[scenario]({ browser, url: server.url, pageDir, screenshotFile });
-      for (const page of browser.pages) checkConsoleClean(page, kFailing.has(scenario));
+      // What a scenario leaves to end once the consoles are checked (servers its pages still use).
+      const afterChecks = await scenarios[scenario]({ browser, url: server.url, pageDir, screenshotFile });
+      try {
+        for (const page of browser.pages) checkConsoleClean(page, kFailing.has(scenario));
+      } finally {
+        await afterChecks?.();
+      }
     });
   } finally {
     await server.close();
