@@ -219,6 +219,9 @@ wayland_client() {
 # keyboard's focus gets them.
 kwin_keys() { wayland_client kwin_keys "$@"; }
 
+# Sets the scale of KWin's output while it runs (kwin_scale.py), once KWin has applied it.
+kwin_scale() { wayland_client kwin_scale "$1"; }
+
 # The symbols of a key (its XKB name: AC11) in the keymap the compositor hands its clients.
 key_symbols() { wayland_client seat_keymap "$@"; }
 

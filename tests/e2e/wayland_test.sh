@@ -425,6 +425,33 @@ kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-view-at-scale-1.5 | kwin-lone
     kwin_keys "$key" || fail "KWin's fake keyboard could not press $key"
     expect_exit 10 0 "key $key"
     ;;
+kwin-scale-changes-followed)
+    # KWin's output set to 2, 1.5 and back to 1 while the program runs, as its display settings
+    # do: from the next frames on, buffers of 1090 x 672 at buffer scale 2, then 818 x 504 at 1
+    # through the viewport at 545 x 336, then 545 x 336 again; KWin keeps the client area at 545 x
+    # 336 logical pixels throughout, and a key still ends it.
+    start_kwin
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    # The buffers shown last of the size and buffer scale given, through the viewport at 545 x
+    # 336 where the size is fractional; KWin's client area still 545 x 336.
+    expect_kwin_shown_at() {
+        local scale=$1 pixels=$2 buffer_scale=$3 app_id client
+        shown_at() { last_shown_size_is "$pixels" && last_buffer_scale_is "$buffer_scale" && { [ "$pixels" != 818x504 ] || [ "$(last_destination)" = "set_destination(545, 336)" ]; }; }
+        wait_until 30 shown_at || fail "at $scale: buffers shown last $(attached_sizes | tail -3 | tr '\n' ' '), $(last_buffer_scale), $(last_destination)"
+        read -r app_id client _ < <(kwin_view_facts) || fail "KWin has no window Form1"
+        [ "$app_id $client" = "tavrel 545x336" ] || fail "at $scale KWin has Form1 as $app_id, $client"
+    }
+    expect_kwin_shown_at 1 545x336 1
+    for step in "2 1090x672 2" "1.5 818x504 1" "1 545x336 1"; do
+        read -r scale pixels buffer_scale <<<"$step"
+        kwin_scale "$scale" || fail "KWin did not take the scale $scale"
+        expect_kwin_shown_at "$scale" "$pixels" "$buffer_scale"
+    done
+    wait_until 30 grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$WORK_DIR/stderr.txt" || fail "the window never had the keyboard's focus"
+    kwin_keys 30 || fail "KWin's fake keyboard could not press a key"
+    expect_exit 10 0 "key a"
+    ;;
 kwin-close-ends)
     # KWin's close request (as from its title bar's button) ends it with status 0.
     start_kwin
