@@ -126,10 +126,19 @@ start_kwin() {
 # A headless mutter instead, software-rendered, with one virtual monitor of 1920 x 1080 at scale
 # 1, on a session bus of its own. With MUTTER_FRACTIONAL=1 its monitors take fractional scales
 # (the experimental feature scale-monitor-framebuffer, set in a settings file of its own);
-# KEYBOARD_LAYOUT="us VARIANT" gives its keyboard a variant of us. Skips where mutter is missing or
+# KEYBOARD_LAYOUT="us VARIANT" gives its keyboard a variant of us; with MUTTER_PICTURES=1 PipeWire
+# and its session manager run beside it, for mutter_picture. Skips where mutter is missing or
 # cannot start here.
 start_mutter() {
     command -v mutter >/dev/null || skip "mutter is not installed"
+    local beside=()
+    if [ "${MUTTER_PICTURES:-}" = 1 ]; then
+        for program in pipewire wireplumber gst-launch-1.0; do
+            command -v "$program" >/dev/null || skip "$program is not installed: no pictures of mutter's monitor"
+        done
+        # In the compositor's session, so that they end with it; their words in files of their own.
+        beside=(sh -c 'pipewire >pipewire.txt 2>&1 & wireplumber >wireplumber.txt 2>&1 & exec "$@"' sh)
+    fi
     mkdir -p "$RUNTIME_DIR/.config/glib-2.0/settings"
     {
         [ "${MUTTER_FRACTIONAL:-}" = 1 ] && printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n"
@@ -142,7 +151,7 @@ start_mutter() {
     fi
     chown -R nobody:nogroup "$RUNTIME_DIR/.config"
     start_compositor_session mutter wayland-mutter GSETTINGS_BACKEND=keyfile \
-        mutter --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080
+        "${beside[@]}" mutter --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080
 }
 
 # start_compositor_session NAME SOCKET [VARIABLE=VALUE...] COMMAND...: a compositor started as
@@ -182,6 +191,30 @@ mutter_scale() {
     mutter_call ApplyMonitorsConfig "$serial" 1 "[(0, 0, $1, 0, true, [('$connector', '$mode', @a{sv} {})])]" "@a{sv} {}" >/dev/null
 }
 
+# A picture of mutter's whole monitor in its own pixels (mutter_picture.py, with MUTTER_PICTURES=1),
+# left in the file given.
+mutter_picture() {
+    rm -f "$RUNTIME_DIR/monitor.png"
+    wayland_client mutter_picture "$RUNTIME_DIR/monitor.png" && mv "$RUNTIME_DIR/monitor.png" "$1"
+}
+
+# The box of the pixels exactly black in the picture given, as "WIDTH HEIGHT LEFT TOP": the
+# client area, where the rain's background shows on a desktop with no such black.
+black_box() {
+    convert "$1" -alpha off -fill white +opaque black -bordercolor white -border 1 -format '%@' info: 2>/dev/null \
+        | tr 'x+' '  ' | awk 'NF == 4 { print $1, $2, $3 - 1, $4 - 1 }'
+}
+
+# A picture of the client area on mutter's monitor, in the monitor's pixels: the pictures of the
+# rain (RAIN_GRAB) there.
+grab_mutter_client_area() {
+    local width height left top
+    mutter_picture "$WORK_DIR/monitor.png" || return 1
+    read -r width height left top < <(black_box "$WORK_DIR/monitor.png")
+    [ -n "${width:-}" ] || { echo "no client area on mutter's monitor" >&2; return 1; }
+    convert "$WORK_DIR/monitor.png" -crop "${width}x${height}+$left+$top" +repage "$1"
+}
+
 # A keyboard and pointer on the mutter, through its remote desktop, made before the program starts
 # (mutter's first key reaches no window); mutter_key CODE presses and releases a key (an evdev
 # code) on it, for the window with the keyboard's focus; mutter_input sends any line its helper
@@ -204,15 +237,16 @@ mutter_input() {
 }
 mutter_key() { mutter_input "$1"; }
 
-# Runs one of the tests' own Wayland clients (SCRIPT.py, then its arguments) on the compositor, as
-# nobody, from a copy: KWin offers its restricted protocols only to a client whose program it can
-# see, and nobody may not reach the source tree.
+# Runs one of the tests' own clients (SCRIPT.py, then its arguments) on the compositor, and on its
+# session bus where it has one, as nobody, from a copy: KWin offers its restricted protocols only
+# to a client whose program it can see, and nobody may not reach the source tree.
 wayland_client() {
-    local script
+    local script bus=
     for script in "$1.py" wayland_wire.py; do
         [ -e "$RUNTIME_DIR/$script" ] || install -m 644 "$(dirname "${BASH_SOURCE[0]}")/$script" "$RUNTIME_DIR/$script"
     done
-    as_nobody python3 "$RUNTIME_DIR/$1.py" "${@:2}"
+    [ -e "$RUNTIME_DIR/bus-address" ] && bus=$(cat "$RUNTIME_DIR/bus-address")
+    as_nobody ${bus:+DBUS_SESSION_BUS_ADDRESS="$bus"} python3 "$RUNTIME_DIR/$1.py" "${@:2}"
 }
 
 # Presses and releases keys (evdev codes) on the KWin, as its fake input device; the window with the

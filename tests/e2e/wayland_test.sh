@@ -356,14 +356,12 @@ frame-drawn-where-the-compositor-draws-none)
     # The picture is of the whole output, 3840 x 2160 pixels: the pixels are counted by
     # ImageMagick, which a busy host takes seconds over already.
     framed() {
-        local box width height left top commonest
+        local width height left top commonest
         weston_picture "$WORK_DIR/weston.png" || return 1
-        # The client area: the box of the pixels exactly black (offset by the border added).
-        box=$(convert "$WORK_DIR/weston.png" -alpha off -fill white +opaque black -bordercolor white -border 1 -format '%@' info: 2>/dev/null)
-        read -r width height left top < <(echo "$box" | tr 'x+' '  ')
-        [ "${width:-0}x${height:-0}" = 1090x672 ] || { echo "the rain covers ${box:-nothing}" >&2; return 1; }
+        read -r width height left top < <(black_box "$WORK_DIR/weston.png")
+        [ "${width:-0}x${height:-0}" = 1090x672 ] || { echo "the rain covers ${width:-nothing}${height:+x$height}" >&2; return 1; }
         # The title bar: the 32 rows that end 8 above the client area, as wide.
-        commonest=$(convert "$WORK_DIR/weston.png" -alpha off -crop "1090x32+$((left - 1))+$((top - 1 - 40))" +repage -format %c histogram:info:- \
+        commonest=$(convert "$WORK_DIR/weston.png" -alpha off -crop "1090x32+$left+$((top - 40))" +repage -format %c histogram:info:- \
             | sort -rn | awk -F: 'NR == 1 { print $1 + 0 }')
         [ $((commonest * 10)) -ge $((1090 * 32 * 7)) ] \
             || { echo "no title bar above the client area (its commonest colour covers $((commonest * 100 / (1090 * 32)))%)" >&2; return 1; }
@@ -478,6 +476,22 @@ mutter-view-and-scales)
     mutter_scale 1 || fail "mutter did not take the scale 1"
     wait_until 30 at 545x336 1 || fail "back at 1: $(libdecor_frame unoffered 545x336), $(last_buffer_scale)"
     program_running || fail "it ended: $(tail -3 "$WORK_DIR/stderr.txt")"
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 10 0 SIGTERM
+    ;;
+mutter-sharp-at-scales-1-and-2)
+    # Pictures of mutter's monitor in its own pixels, from its screencast: the client area sharp
+    # rain of 545 x 336 pixels at scale 1, and of 1090 x 672 once the monitor's scale is set to 2
+    # while the program runs.
+    MUTTER_PICTURES=1 start_mutter
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    RAIN_GRAB=grab_mutter_client_area
+    expect_sharp_rain 545x336
+    mutter_scale 2 || fail "mutter did not take the scale 2"
+    at_2() { libdecor_frame unoffered 1090x672 && last_buffer_scale_is 2; }
+    wait_until 30 at_2 || fail "at 2: $(libdecor_frame unoffered 1090x672), $(last_buffer_scale)"
+    expect_sharp_rain 1090x672
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
     ;;
