@@ -84,10 +84,13 @@ start_weston() {
 }
 
 # A headless KWin instead, software-rendered at 1920 x 1080 and the scale KWIN_SCALE gives (1
-# unless set), on a session bus of its own. With KWIN_FRAMES=none it has no decoration theme ([org.kde.kdecoration2] NoPlugin: the state
-# it is in where none is installed), and answers a window that asks it for a frame that the window
-# draws its own. KEYBOARD_LAYOUT="LAYOUT VARIANT" gives its keyboard layout (in kxkbrc, where
-# Plasma's settings keep it). Skips where kwin_wayland is missing or cannot start here.
+# unless set), on a session bus of its own. With KWIN_FRAMES=none it has no decoration theme
+# ([org.kde.kdecoration2] NoPlugin: the state it is in where none is installed), and answers a
+# window that asks it for a frame that the window draws its own. KEYBOARD_LAYOUT="LAYOUT VARIANT"
+# gives its keyboard layout (in kxkbrc, where Plasma's settings keep it). With KWIN_NESTED=1 it
+# runs as a window of the sway started before it, its output that window, rather than on a
+# virtual output: the sway's pictures show it (grab_nested_kwin_client_area). Skips where
+# kwin_wayland is missing or cannot start here.
 start_kwin() {
     command -v kwin_wayland >/dev/null || skip "kwin_wayland is not installed"
     # Debian gives kwin_wayland a file capability (CAP_SYS_RESOURCE, for its real-time scheduling),
@@ -118,9 +121,15 @@ start_kwin() {
         fi
     fi
     chown -R nobody:nogroup "$RUNTIME_DIR/.config"
+    # KWin takes the Wayland backend where WAYLAND_DISPLAY names a compositor, and no other is asked for.
+    local output=--virtual
+    if [ "${KWIN_NESTED:-}" = 1 ]; then
+        output=
+        SWAY_WAYLAND_NAME=$WAYLAND_NAME
+    fi
     # What scripts print (kwin_script) goes to KWin's log.
     start_compositor_session KWin wayland-kwin KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting=true \
-        "$RUNTIME_DIR/kwin_wayland" --virtual --socket wayland-kwin --width 1920 --height 1080 "${scale_option[@]}" --no-lockscreen --no-global-shortcuts
+        "$RUNTIME_DIR/kwin_wayland" ${output} --socket wayland-kwin --width 1920 --height 1080 "${scale_option[@]}" --no-lockscreen --no-global-shortcuts
 }
 
 # A headless mutter instead, software-rendered, with one virtual monitor of 1920 x 1080 at scale
@@ -271,8 +280,9 @@ kwin_script() {
             org.kde.kwin.Scripting.start >/dev/null
 }
 
-# The windows titled Form1 as KWin has them: "APP_ID CLIENT_AREA FRAME" lines ("tavrel 545x336
-# 545x366"), in logical pixels, nothing while there is none. KWin 6 keeps a window on whole device
+# The windows titled Form1 as KWin has them: "APP_ID CLIENT_AREA FRAME PLACE" lines ("tavrel
+# 545x336 545x366 687,372": the client area's size, the frame's, and where the client area's top
+# left corner is on KWin's output), in logical pixels, nothing while there is none. KWin 6 keeps a window on whole device
 # pixels, so at 1.5 it has 545 x 336 as 818 / 1.5: the sizes are rounded.
 kwin_view_facts() {
     local mark="view-${EPOCHREALTIME//[.,]/}"
@@ -280,11 +290,35 @@ kwin_view_facts() {
 for (const w of windows) {
     if (w.caption !== 'Form1') continue;
     const client = w.clientGeometry || w.bufferGeometry;
-    print('$mark ' + w.resourceClass + ' ' + Math.round(client.width) + 'x' + Math.round(client.height) + ' ' + Math.round(w.frameGeometry.width) + 'x' + Math.round(w.frameGeometry.height));
+    print('$mark ' + w.resourceClass + ' ' + Math.round(client.width) + 'x' + Math.round(client.height) + ' ' + Math.round(w.frameGeometry.width) + 'x' + Math.round(w.frameGeometry.height)
+        + ' ' + Math.round(client.x) + ',' + Math.round(client.y));
 }
 print('$mark done');" || return 1
     wait_until 15 grep -q "$mark done" "$WORK_DIR/kwin.txt" || return 1
     grep -o "$mark .*" "$WORK_DIR/kwin.txt" | grep -v "$mark done" | cut -d' ' -f2-
+}
+
+# A picture of the client area of the program's window on a KWin nested in the sway (KWIN_NESTED=1,
+# both at scale 1), in the sway output's pixels: the pictures of the rain (RAIN_GRAB) there. The
+# window's place is KWin's, from the top left corner of KWin's own window on the sway, the sway's
+# one view.
+grab_nested_kwin_client_area() {
+    local kwin_window _app_id client _frame place x y
+    kwin_window=$(as_nobody swaymsg -t get_tree | python3 -c '
+import json, sys
+def views(node):
+    if node.get("pid") is not None:
+        yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from views(child)
+for view in views(json.load(sys.stdin)):
+    print(view["rect"]["x"] + view["window_rect"]["x"], view["rect"]["y"] + view["window_rect"]["y"])')
+    [ -n "$kwin_window" ] || { echo "KWin has no window on the sway" >&2; return 1; }
+    read -r _app_id client _frame place < <(kwin_view_facts)
+    [ -n "${place:-}" ] || { echo "KWin has no window Form1" >&2; return 1; }
+    read -r x y <<<"$kwin_window"
+    "${NOBODY[@]}" WAYLAND_DISPLAY="$SWAY_WAYLAND_NAME" grim -g "$((x + ${place%,*})),$((y + ${place#*,})) $client" - >"$1" \
+        || { echo "grim could not take the client area" >&2; return 1; }
 }
 
 # A picture of Weston's whole output, left in the file given.

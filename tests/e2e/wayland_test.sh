@@ -412,7 +412,7 @@ kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-view-at-scale-1.5 | kwin-lone
         [ "$(last_destination)" = "set_destination(545, 336)" ] || fail "not shown at 545 x 336 through the viewport: $(last_destination)"
     fi
     said 'get_subsurface(' && fail "libdecor drew a frame as well as KWin"
-    read -r app_id client frame < <(kwin_view_facts) || fail "KWin has no window Form1"
+    read -r app_id client frame _ < <(kwin_view_facts) || fail "KWin has no window Form1"
     [ "$app_id $client" = "tavrel 545x336" ] || fail "KWin has Form1 as $app_id, $client"
     [ "${frame#*x}" -gt 336 ] || fail "KWin drew no frame: the window is $frame, its client area $client"
     wait_until 30 said 'wl_keyboard[@#][0-9]*\.enter(' || fail "the window never had the keyboard's focus"
@@ -449,6 +449,20 @@ kwin-scale-changes-followed)
     wait_until 30 grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$WORK_DIR/stderr.txt" || fail "the window never had the keyboard's focus"
     kwin_keys 30 || fail "KWin's fake keyboard could not press a key"
     expect_exit 10 0 "key a"
+    ;;
+kwin-nested-sharp-at-scale-1)
+    # KWin nested in a sway, as a window of it, both at scale 1: the sway's pictures of KWin's
+    # client area of the window, framed by KWin, are sharp rain of 545 x 336 pixels.
+    start_sway
+    KWIN_NESTED=1 start_kwin
+    "${NOBODY[@]}" "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    RAIN_GRAB=grab_nested_kwin_client_area
+    expect_sharp_rain 545x336
+    read -r app_id client frame _ < <(kwin_view_facts) || fail "KWin has no window Form1"
+    [ "${frame#*x}" -gt 336 ] || fail "KWin drew no frame: the window is $frame, its client area $client"
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 10 0 SIGTERM
     ;;
 kwin-close-ends)
     # KWin's close request (as from its title bar's button) ends it with status 0.
