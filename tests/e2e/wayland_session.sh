@@ -130,6 +130,13 @@ start_kwin() {
     # What scripts print (kwin_script) goes to KWin's log.
     start_compositor_session KWin wayland-kwin KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting=true \
         "$RUNTIME_DIR/kwin_wayland" ${output} --socket wayland-kwin --width 1920 --height 1080 "${scale_option[@]}" --no-lockscreen --no-global-shortcuts
+    # KWin makes its socket before its scripting is on the bus: a window may be shown, and asked
+    # after (kwin_script), before KWin could answer.
+    kwin_scripting_up() {
+        "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$(cat "$RUNTIME_DIR/bus-address")" dbus-send --session --print-reply --dest=org.kde.KWin \
+            /Scripting org.freedesktop.DBus.Introspectable.Introspect | grep -q 'interface name="org.kde.kwin.Scripting"'
+    }
+    wait_until 30 kwin_scripting_up || fail "KWin's scripting is not on its bus: $(tail -2 "$WORK_DIR/kwin.txt")"
 }
 
 # A headless mutter instead, software-rendered, with one virtual monitor of 1920 x 1080 at scale
