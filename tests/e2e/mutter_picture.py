@@ -71,7 +71,8 @@ def main():
                 sys.exit(f"GStreamer read no frames of PipeWire's node {node} within {FRAMES_WAIT}s")
             taken = sorted(glob.glob(f"{frames}/frame-*.png"), key=lambda name: int(name.rsplit("-", 1)[1][:-4]))
             if finished.returncode != 0 or not taken:
-                sys.exit(f"GStreamer took no picture of node {node}: {finished.stderr.strip()[-300:]}")
+                said = " ".join(line for line in (finished.stdout + finished.stderr).splitlines() if "ERROR" in line or "error" in line)
+                sys.exit(f"GStreamer took no picture of node {node}: {said[-500:]}")
             shutil.move(taken[-1], picture)
     finally:
         call(*session, "Stop")

@@ -149,11 +149,15 @@ start_mutter() {
     command -v mutter >/dev/null || skip "mutter is not installed"
     local beside=()
     if [ "${MUTTER_PICTURES:-}" = 1 ]; then
-        for program in pipewire wireplumber gst-launch-1.0; do
+        for program in pipewire wireplumber pw-dump gst-launch-1.0; do
             command -v "$program" >/dev/null || skip "$program is not installed: no pictures of mutter's monitor"
         done
         # In the compositor's session, so that they end with it; their words in files of their own.
-        beside=(sh -c 'pipewire >pipewire.txt 2>&1 & wireplumber >wireplumber.txt 2>&1 & exec "$@"' sh)
+        # WirePlumber ends at once where PipeWire's socket is not there yet: it waits for it (up to
+        # 30 s, as the tests wait for it).
+        beside=(sh -c 'pipewire >pipewire.txt 2>&1 &
+            (for _ in $(seq 600); do [ -S pipewire-0 ] && exec wireplumber >wireplumber.txt 2>&1; sleep 0.05; done) &
+            exec "$@"' sh)
     fi
     mkdir -p "$RUNTIME_DIR/.config/glib-2.0/settings"
     {
@@ -168,6 +172,12 @@ start_mutter() {
     chown -R nobody:nogroup "$RUNTIME_DIR/.config"
     start_compositor_session mutter wayland-mutter GSETTINGS_BACKEND=keyfile \
         "${beside[@]}" mutter --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080
+    if [ "${MUTTER_PICTURES:-}" = 1 ]; then
+        # mutter's screencast is linked to its reader by the session manager, once it has joined
+        # PipeWire: on a loaded host that may come after mutter's socket.
+        pipewire_managed() { as_nobody pw-dump 2>/dev/null | grep -q '"application.name": "WirePlumber'; }
+        wait_until 30 pipewire_managed || fail "WirePlumber did not join PipeWire: $(tail -1 "$RUNTIME_DIR/pipewire.txt") $(tail -1 "$RUNTIME_DIR/wireplumber.txt")"
+    fi
 }
 
 # start_compositor_session NAME SOCKET [VARIABLE=VALUE...] COMMAND...: a compositor started as
