@@ -75,7 +75,11 @@ def main():
                 sys.exit(f"GStreamer took no picture of node {node}: {said[-500:]}")
             shutil.move(taken[-1], picture)
     finally:
-        call(*session, "Stop")
+        # A session mutter has ended itself is gone already: what ended it is the error to tell.
+        try:
+            call(*session, "Stop")
+        except GLib.Error:
+            pass
 
 
 if __name__ == "__main__":
