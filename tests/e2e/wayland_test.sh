@@ -509,6 +509,24 @@ mutter-sharp-at-scales-1-and-2)
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
     ;;
+mutter-sharp-at-150)
+    # Where mutter offers fractional scaling (44 and later), its monitor set to 150% while the
+    # program runs: the client area in the monitor's pixels is sharp rain of 818 x 504 pixels, the
+    # buffers shown through the viewport placed pixel for pixel.
+    MUTTER_FRACTIONAL=1 MUTTER_PICTURES=1 start_mutter
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    framed() { frames_shown_past 10 && libdecor_frame unoffered; }
+    wait_until 60 framed || fail "$(libdecor_frame unoffered) ($(frames_shown) buffers shown)"
+    offers_fractional_scale || skip "$(mutter --version | head -1) offers no fractional scaling: a 150% monitor gets the whole scale above, shrunk (mutter-fractional-scale-followed)"
+    mutter_scale 1.5 || fail "mutter did not take the scale 1.5"
+    at_150() { libdecor_frame unoffered 818x504 && last_buffer_scale_is 1 && [ "$(last_destination)" = "set_destination(545, 336)" ]; }
+    wait_until 30 at_150 || fail "at 150%: $(libdecor_frame unoffered 818x504), $(last_buffer_scale), $(last_destination)"
+    RAIN_GRAB=grab_mutter_client_area
+    expect_sharp_rain 818x504
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 10 0 SIGTERM
+    ;;
 mutter-fractional-scale-followed)
     # mutter's monitor set to 150% while the program runs: where mutter offers fractional scaling
     # (44 and later), 818 x 504 pixel buffers shown through the viewport at 545 x 336; where it
