@@ -14,9 +14,11 @@ PACKAGE_PACKAGES="dpkg-dev file"
 TEST_PACKAGES="python3 strace procps libgtest-dev g++-multilib libbenchmark-dev xvfb xauth xdotool x11-utils x11-xserver-utils xsettingsd imagemagick wmctrl openbox fontconfig gdb sway grim wtype weston lintian appstream desktop-file-utils $PACKAGE_PACKAGES"
 # KDE's and GNOME's compositors, headless, each on a session bus of its own (dbus-run-session,
 # dbus-send, gdbus, and GLib's Python bindings for mutter's remote desktop): KWin with its Breeze
-# frames, and mutter; without what they recommend (whole desktops). The same names on Debian 12
-# (KWin 5.27, mutter 43) and 13 (KWin 6.3, mutter 48).
-DESKTOP_TEST_PACKAGES="kwin-wayland kwin-style-breeze mutter libglib2.0-bin python3-gi gir1.2-glib-2.0 dbus-daemon dbus-bin"
+# frames, and mutter; without what they recommend (whole desktops). mutter's screencast is read
+# through PipeWire (with WirePlumber, its session manager) by GStreamer's pipewiresrc, videoconvert
+# and pngenc. The same names on Debian 12 (KWin 5.27, mutter 43) and 13 (KWin 6.3, mutter 48).
+DESKTOP_TEST_PACKAGES="kwin-wayland kwin-style-breeze mutter libglib2.0-bin python3-gi gir1.2-glib-2.0 dbus-daemon dbus-bin
+    pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good"
 WINDOWS_PACKAGES="g++-mingw-w64-i686 g++-mingw-w64-x86-64 icoutils wine64"
 # The page: emscripten (with node), the font cut down with fontTools, Chromium and Firefox for its
 # tests.

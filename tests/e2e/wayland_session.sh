@@ -84,10 +84,13 @@ start_weston() {
 }
 
 # A headless KWin instead, software-rendered at 1920 x 1080 and the scale KWIN_SCALE gives (1
-# unless set), on a session bus of its own. With KWIN_FRAMES=none it has no decoration theme ([org.kde.kdecoration2] NoPlugin: the state
-# it is in where none is installed), and answers a window that asks it for a frame that the window
-# draws its own. KEYBOARD_LAYOUT="LAYOUT VARIANT" gives its keyboard layout (in kxkbrc, where
-# Plasma's settings keep it). Skips where kwin_wayland is missing or cannot start here.
+# unless set), on a session bus of its own. With KWIN_FRAMES=none it has no decoration theme
+# ([org.kde.kdecoration2] NoPlugin: the state it is in where none is installed), and answers a
+# window that asks it for a frame that the window draws its own. KEYBOARD_LAYOUT="LAYOUT VARIANT"
+# gives its keyboard layout (in kxkbrc, where Plasma's settings keep it). With KWIN_NESTED=1 it
+# runs as a window of the sway started before it, its output that window, rather than on a
+# virtual output: the sway's pictures show it (grab_nested_kwin_client_area). Skips where
+# kwin_wayland is missing or cannot start here.
 start_kwin() {
     command -v kwin_wayland >/dev/null || skip "kwin_wayland is not installed"
     # Debian gives kwin_wayland a file capability (CAP_SYS_RESOURCE, for its real-time scheduling),
@@ -118,18 +121,44 @@ start_kwin() {
         fi
     fi
     chown -R nobody:nogroup "$RUNTIME_DIR/.config"
+    # KWin takes the Wayland backend where WAYLAND_DISPLAY names a compositor, and no other is asked for.
+    local output=--virtual
+    if [ "${KWIN_NESTED:-}" = 1 ]; then
+        output=
+        SWAY_WAYLAND_NAME=$WAYLAND_NAME
+    fi
     # What scripts print (kwin_script) goes to KWin's log.
     start_compositor_session KWin wayland-kwin KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_LOGGING_RULES=kwin_scripting=true \
-        "$RUNTIME_DIR/kwin_wayland" --virtual --socket wayland-kwin --width 1920 --height 1080 "${scale_option[@]}" --no-lockscreen --no-global-shortcuts
+        "$RUNTIME_DIR/kwin_wayland" ${output} --socket wayland-kwin --width 1920 --height 1080 "${scale_option[@]}" --no-lockscreen --no-global-shortcuts
+    # KWin makes its socket before its scripting is on the bus: a window may be shown, and asked
+    # after (kwin_script), before KWin could answer.
+    kwin_scripting_up() {
+        "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$(cat "$RUNTIME_DIR/bus-address")" dbus-send --session --print-reply --dest=org.kde.KWin \
+            /Scripting org.freedesktop.DBus.Introspectable.Introspect | grep -q 'interface name="org.kde.kwin.Scripting"'
+    }
+    wait_until 30 kwin_scripting_up || fail "KWin's scripting is not on its bus: $(tail -2 "$WORK_DIR/kwin.txt")"
 }
 
 # A headless mutter instead, software-rendered, with one virtual monitor of 1920 x 1080 at scale
 # 1, on a session bus of its own. With MUTTER_FRACTIONAL=1 its monitors take fractional scales
 # (the experimental feature scale-monitor-framebuffer, set in a settings file of its own);
-# KEYBOARD_LAYOUT="us VARIANT" gives its keyboard a variant of us. Skips where mutter is missing or
+# KEYBOARD_LAYOUT="us VARIANT" gives its keyboard a variant of us; with MUTTER_PICTURES=1 PipeWire
+# and its session manager run beside it, for mutter_picture. Skips where mutter is missing or
 # cannot start here.
 start_mutter() {
     command -v mutter >/dev/null || skip "mutter is not installed"
+    local beside=()
+    if [ "${MUTTER_PICTURES:-}" = 1 ]; then
+        for program in pipewire wireplumber pw-dump gst-launch-1.0; do
+            command -v "$program" >/dev/null || skip "$program is not installed: no pictures of mutter's monitor"
+        done
+        # In the compositor's session, so that they end with it; their words in files of their own.
+        # WirePlumber ends at once where PipeWire's socket is not there yet: it waits for it (up to
+        # 30 s, as the tests wait for it).
+        beside=(sh -c 'pipewire >pipewire.txt 2>&1 &
+            (for _ in $(seq 600); do [ -S pipewire-0 ] && exec wireplumber >wireplumber.txt 2>&1; sleep 0.05; done) &
+            exec "$@"' sh)
+    fi
     mkdir -p "$RUNTIME_DIR/.config/glib-2.0/settings"
     {
         [ "${MUTTER_FRACTIONAL:-}" = 1 ] && printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n"
@@ -142,7 +171,13 @@ start_mutter() {
     fi
     chown -R nobody:nogroup "$RUNTIME_DIR/.config"
     start_compositor_session mutter wayland-mutter GSETTINGS_BACKEND=keyfile \
-        mutter --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080
+        "${beside[@]}" mutter --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080
+    if [ "${MUTTER_PICTURES:-}" = 1 ]; then
+        # mutter's screencast is linked to its reader by the session manager, once it has joined
+        # PipeWire: on a loaded host that may come after mutter's socket.
+        pipewire_managed() { as_nobody pw-dump 2>/dev/null | grep -q '"application.name": "WirePlumber'; }
+        wait_until 30 pipewire_managed || fail "WirePlumber did not join PipeWire: $(tail -1 "$RUNTIME_DIR/pipewire.txt") $(tail -1 "$RUNTIME_DIR/wireplumber.txt")"
+    fi
 }
 
 # start_compositor_session NAME SOCKET [VARIABLE=VALUE...] COMMAND...: a compositor started as
@@ -182,6 +217,30 @@ mutter_scale() {
     mutter_call ApplyMonitorsConfig "$serial" 1 "[(0, 0, $1, 0, true, [('$connector', '$mode', @a{sv} {})])]" "@a{sv} {}" >/dev/null
 }
 
+# A picture of mutter's whole monitor in its own pixels (mutter_picture.py, with MUTTER_PICTURES=1),
+# left in the file given.
+mutter_picture() {
+    rm -f "$RUNTIME_DIR/monitor.png"
+    wayland_client mutter_picture "$RUNTIME_DIR/monitor.png" && mv "$RUNTIME_DIR/monitor.png" "$1"
+}
+
+# The box of the pixels exactly black in the picture given, as "WIDTH HEIGHT LEFT TOP": the
+# client area, where the rain's background shows on a desktop with no such black.
+black_box() {
+    convert "$1" -alpha off -fill white +opaque black -bordercolor white -border 1 -format '%@' info: 2>/dev/null \
+        | tr 'x+' '  ' | awk 'NF == 4 { print $1, $2, $3 - 1, $4 - 1 }'
+}
+
+# A picture of the client area on mutter's monitor, in the monitor's pixels: the pictures of the
+# rain (RAIN_GRAB) there.
+grab_mutter_client_area() {
+    local width height left top
+    mutter_picture "$WORK_DIR/monitor.png" || return 1
+    read -r width height left top < <(black_box "$WORK_DIR/monitor.png")
+    [ -n "${width:-}" ] || { echo "no client area on mutter's monitor" >&2; return 1; }
+    convert "$WORK_DIR/monitor.png" -crop "${width}x${height}+$left+$top" +repage "$1"
+}
+
 # A keyboard and pointer on the mutter, through its remote desktop, made before the program starts
 # (mutter's first key reaches no window); mutter_key CODE presses and releases a key (an evdev
 # code) on it, for the window with the keyboard's focus; mutter_input sends any line its helper
@@ -204,20 +263,24 @@ mutter_input() {
 }
 mutter_key() { mutter_input "$1"; }
 
-# Runs one of the tests' own Wayland clients (SCRIPT.py, then its arguments) on the compositor, as
-# nobody, from a copy: KWin offers its restricted protocols only to a client whose program it can
-# see, and nobody may not reach the source tree.
+# Runs one of the tests' own clients (SCRIPT.py, then its arguments) on the compositor, and on its
+# session bus where it has one, as nobody, from a copy: KWin offers its restricted protocols only
+# to a client whose program it can see, and nobody may not reach the source tree.
 wayland_client() {
-    local script
+    local script bus=
     for script in "$1.py" wayland_wire.py; do
         [ -e "$RUNTIME_DIR/$script" ] || install -m 644 "$(dirname "${BASH_SOURCE[0]}")/$script" "$RUNTIME_DIR/$script"
     done
-    as_nobody python3 "$RUNTIME_DIR/$1.py" "${@:2}"
+    [ -e "$RUNTIME_DIR/bus-address" ] && bus=$(cat "$RUNTIME_DIR/bus-address")
+    as_nobody ${bus:+DBUS_SESSION_BUS_ADDRESS="$bus"} python3 "$RUNTIME_DIR/$1.py" "${@:2}"
 }
 
 # Presses and releases keys (evdev codes) on the KWin, as its fake input device; the window with the
 # keyboard's focus gets them.
 kwin_keys() { wayland_client kwin_keys "$@"; }
+
+# Sets the scale of KWin's output while it runs (kwin_scale.py), once KWin has applied it.
+kwin_scale() { wayland_client kwin_scale "$1"; }
 
 # The symbols of a key (its XKB name: AC11) in the keymap the compositor hands its clients.
 key_symbols() { wayland_client seat_keymap "$@"; }
@@ -234,8 +297,9 @@ kwin_script() {
             org.kde.kwin.Scripting.start >/dev/null
 }
 
-# The windows titled Form1 as KWin has them: "APP_ID CLIENT_AREA FRAME" lines ("tavrel 545x336
-# 545x366"), in logical pixels, nothing while there is none. KWin 6 keeps a window on whole device
+# The windows titled Form1 as KWin has them: "APP_ID CLIENT_AREA FRAME PLACE" lines ("tavrel
+# 545x336 545x366 687,372": the client area's size, the frame's, and where the client area's top
+# left corner is on KWin's output), in logical pixels, nothing while there is none. KWin 6 keeps a window on whole device
 # pixels, so at 1.5 it has 545 x 336 as 818 / 1.5: the sizes are rounded.
 kwin_view_facts() {
     local mark="view-${EPOCHREALTIME//[.,]/}"
@@ -243,11 +307,35 @@ kwin_view_facts() {
 for (const w of windows) {
     if (w.caption !== 'Form1') continue;
     const client = w.clientGeometry || w.bufferGeometry;
-    print('$mark ' + w.resourceClass + ' ' + Math.round(client.width) + 'x' + Math.round(client.height) + ' ' + Math.round(w.frameGeometry.width) + 'x' + Math.round(w.frameGeometry.height));
+    print('$mark ' + w.resourceClass + ' ' + Math.round(client.width) + 'x' + Math.round(client.height) + ' ' + Math.round(w.frameGeometry.width) + 'x' + Math.round(w.frameGeometry.height)
+        + ' ' + Math.round(client.x) + ',' + Math.round(client.y));
 }
 print('$mark done');" || return 1
     wait_until 15 grep -q "$mark done" "$WORK_DIR/kwin.txt" || return 1
     grep -o "$mark .*" "$WORK_DIR/kwin.txt" | grep -v "$mark done" | cut -d' ' -f2-
+}
+
+# A picture of the client area of the program's window on a KWin nested in the sway (KWIN_NESTED=1,
+# both at scale 1), in the sway output's pixels: the pictures of the rain (RAIN_GRAB) there. The
+# window's place is KWin's, from the top left corner of KWin's own window on the sway, the sway's
+# one view.
+grab_nested_kwin_client_area() {
+    local kwin_window _app_id client _frame place x y
+    kwin_window=$(as_nobody swaymsg -t get_tree | python3 -c '
+import json, sys
+def views(node):
+    if node.get("pid") is not None:
+        yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from views(child)
+for view in views(json.load(sys.stdin)):
+    print(view["rect"]["x"] + view["window_rect"]["x"], view["rect"]["y"] + view["window_rect"]["y"])')
+    [ -n "$kwin_window" ] || { echo "KWin has no window on the sway" >&2; return 1; }
+    read -r _app_id client _frame place < <(kwin_view_facts)
+    [ -n "${place:-}" ] || { echo "KWin has no window Form1" >&2; return 1; }
+    read -r x y <<<"$kwin_window"
+    "${NOBODY[@]}" WAYLAND_DISPLAY="$SWAY_WAYLAND_NAME" grim -g "$((x + ${place%,*})),$((y + ${place#*,})) $client" - >"$1" \
+        || { echo "grim could not take the client area" >&2; return 1; }
 }
 
 # A picture of Weston's whole output, left in the file given.

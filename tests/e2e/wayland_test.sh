@@ -356,14 +356,12 @@ frame-drawn-where-the-compositor-draws-none)
     # The picture is of the whole output, 3840 x 2160 pixels: the pixels are counted by
     # ImageMagick, which a busy host takes seconds over already.
     framed() {
-        local box width height left top commonest
+        local width height left top commonest
         weston_picture "$WORK_DIR/weston.png" || return 1
-        # The client area: the box of the pixels exactly black (offset by the border added).
-        box=$(convert "$WORK_DIR/weston.png" -alpha off -fill white +opaque black -bordercolor white -border 1 -format '%@' info: 2>/dev/null)
-        read -r width height left top < <(echo "$box" | tr 'x+' '  ')
-        [ "${width:-0}x${height:-0}" = 1090x672 ] || { echo "the rain covers ${box:-nothing}" >&2; return 1; }
+        read -r width height left top < <(black_box "$WORK_DIR/weston.png")
+        [ "${width:-0}x${height:-0}" = 1090x672 ] || { echo "the rain covers ${width:-nothing}${height:+x$height}" >&2; return 1; }
         # The title bar: the 32 rows that end 8 above the client area, as wide.
-        commonest=$(convert "$WORK_DIR/weston.png" -alpha off -crop "1090x32+$((left - 1))+$((top - 1 - 40))" +repage -format %c histogram:info:- \
+        commonest=$(convert "$WORK_DIR/weston.png" -alpha off -crop "1090x32+$left+$((top - 40))" +repage -format %c histogram:info:- \
             | sort -rn | awk -F: 'NR == 1 { print $1 + 0 }')
         [ $((commonest * 10)) -ge $((1090 * 32 * 7)) ] \
             || { echo "no title bar above the client area (its commonest colour covers $((commonest * 100 / (1090 * 32)))%)" >&2; return 1; }
@@ -414,7 +412,7 @@ kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-view-at-scale-1.5 | kwin-lone
         [ "$(last_destination)" = "set_destination(545, 336)" ] || fail "not shown at 545 x 336 through the viewport: $(last_destination)"
     fi
     said 'get_subsurface(' && fail "libdecor drew a frame as well as KWin"
-    read -r app_id client frame < <(kwin_view_facts) || fail "KWin has no window Form1"
+    read -r app_id client frame _ < <(kwin_view_facts) || fail "KWin has no window Form1"
     [ "$app_id $client" = "tavrel 545x336" ] || fail "KWin has Form1 as $app_id, $client"
     [ "${frame#*x}" -gt 336 ] || fail "KWin drew no frame: the window is $frame, its client area $client"
     wait_until 30 said 'wl_keyboard[@#][0-9]*\.enter(' || fail "the window never had the keyboard's focus"
@@ -424,6 +422,47 @@ kwin-view-at-scale-1 | kwin-view-at-scale-2 | kwin-view-at-scale-1.5 | kwin-lone
     esac
     kwin_keys "$key" || fail "KWin's fake keyboard could not press $key"
     expect_exit 10 0 "key $key"
+    ;;
+kwin-scale-changes-followed)
+    # KWin's output set to 2, 1.5 and back to 1 while the program runs, as its display settings
+    # do: from the next frames on, buffers of 1090 x 672 at buffer scale 2, then 818 x 504 at 1
+    # through the viewport at 545 x 336, then 545 x 336 again; KWin keeps the client area at 545 x
+    # 336 logical pixels throughout, and a key still ends it.
+    start_kwin
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    # The buffers shown last of the size and buffer scale given, through the viewport at 545 x
+    # 336 where the size is fractional; KWin's client area still 545 x 336.
+    expect_kwin_shown_at() {
+        local scale=$1 pixels=$2 buffer_scale=$3 app_id client
+        shown_at() { last_shown_size_is "$pixels" && last_buffer_scale_is "$buffer_scale" && { [ "$pixels" != 818x504 ] || [ "$(last_destination)" = "set_destination(545, 336)" ]; }; }
+        wait_until 30 shown_at || fail "at $scale: buffers shown last $(attached_sizes | tail -3 | tr '\n' ' '), $(last_buffer_scale), $(last_destination)"
+        read -r app_id client _ < <(kwin_view_facts) || fail "KWin has no window Form1"
+        [ "$app_id $client" = "tavrel 545x336" ] || fail "at $scale KWin has Form1 as $app_id, $client"
+    }
+    expect_kwin_shown_at 1 545x336 1
+    for step in "2 1090x672 2" "1.5 818x504 1" "1 545x336 1"; do
+        read -r scale pixels buffer_scale <<<"$step"
+        kwin_scale "$scale" || fail "KWin did not take the scale $scale"
+        expect_kwin_shown_at "$scale" "$pixels" "$buffer_scale"
+    done
+    wait_until 30 grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$WORK_DIR/stderr.txt" || fail "the window never had the keyboard's focus"
+    kwin_keys 30 || fail "KWin's fake keyboard could not press a key"
+    expect_exit 10 0 "key a"
+    ;;
+kwin-nested-sharp-at-scale-1)
+    # KWin nested in a sway, as a window of it, both at scale 1: the sway's pictures of KWin's
+    # client area of the window, framed by KWin, are sharp rain of 545 x 336 pixels.
+    start_sway
+    KWIN_NESTED=1 start_kwin
+    "${NOBODY[@]}" "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    RAIN_GRAB=grab_nested_kwin_client_area
+    expect_sharp_rain 545x336
+    read -r app_id client frame _ < <(kwin_view_facts) || fail "KWin has no window Form1"
+    [ "${frame#*x}" -gt 336 ] || fail "KWin drew no frame: the window is $frame, its client area $client"
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 10 0 SIGTERM
     ;;
 kwin-close-ends)
     # KWin's close request (as from its title bar's button) ends it with status 0.
@@ -451,6 +490,40 @@ mutter-view-and-scales)
     mutter_scale 1 || fail "mutter did not take the scale 1"
     wait_until 30 at 545x336 1 || fail "back at 1: $(libdecor_frame unoffered 545x336), $(last_buffer_scale)"
     program_running || fail "it ended: $(tail -3 "$WORK_DIR/stderr.txt")"
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 10 0 SIGTERM
+    ;;
+mutter-sharp-at-scales-1-and-2)
+    # Pictures of mutter's monitor in its own pixels, from its screencast: the client area sharp
+    # rain of 545 x 336 pixels at scale 1, and of 1090 x 672 once the monitor's scale is set to 2
+    # while the program runs.
+    MUTTER_PICTURES=1 start_mutter
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    RAIN_GRAB=grab_mutter_client_area
+    expect_sharp_rain 545x336
+    mutter_scale 2 || fail "mutter did not take the scale 2"
+    at_2() { libdecor_frame unoffered 1090x672 && last_buffer_scale_is 2; }
+    wait_until 30 at_2 || fail "at 2: $(libdecor_frame unoffered 1090x672), $(last_buffer_scale)"
+    expect_sharp_rain 1090x672
+    kill -TERM "$PROGRAM_PID"
+    expect_exit 10 0 SIGTERM
+    ;;
+mutter-sharp-at-150)
+    # Where mutter offers fractional scaling (44 and later), its monitor set to 150% while the
+    # program runs: the client area in the monitor's pixels is sharp rain of 818 x 504 pixels, the
+    # buffers shown through the viewport placed pixel for pixel.
+    MUTTER_FRACTIONAL=1 MUTTER_PICTURES=1 start_mutter
+    "${NOBODY[@]}" WAYLAND_DEBUG=1 "$PROGRAM" 2>"$WORK_DIR/stderr.txt" &
+    PROGRAM_PID=$!
+    framed() { frames_shown_past 10 && libdecor_frame unoffered; }
+    wait_until 60 framed || fail "$(libdecor_frame unoffered) ($(frames_shown) buffers shown)"
+    offers_fractional_scale || skip "$(mutter --version | head -1) offers no fractional scaling: a 150% monitor gets the whole scale above, shrunk (mutter-fractional-scale-followed)"
+    mutter_scale 1.5 || fail "mutter did not take the scale 1.5"
+    at_150() { libdecor_frame unoffered 818x504 && last_buffer_scale_is 1 && [ "$(last_destination)" = "set_destination(545, 336)" ]; }
+    wait_until 30 at_150 || fail "at 150%: $(libdecor_frame unoffered 818x504), $(last_buffer_scale), $(last_destination)"
+    RAIN_GRAB=grab_mutter_client_area
+    expect_sharp_rain 818x504
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
     ;;

@@ -17,6 +17,13 @@ def string(text):
     return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
 
 
+def exit_on_error(sender, opcode, payload):
+    """Ends the client with the compositor's message where the event is a protocol error."""
+    if sender == DISPLAY and opcode == ERROR:
+        message = payload[12:].split(b"\0")[0].decode(errors="replace")
+        sys.exit(f"the compositor reported an error: {message}")
+
+
 class Connection:
     def __init__(self):
         self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -54,9 +61,7 @@ class Connection:
         callback = self.new_id()
         self.send(DISPLAY, SYNC, struct.pack("<I", callback))
         for sender, opcode, payload in self.events():
-            if sender == DISPLAY and opcode == ERROR:
-                message = payload[12:].split(b"\0")[0].decode(errors="replace")
-                sys.exit(f"the compositor reported an error: {message}")
+            exit_on_error(sender, opcode, payload)
             if sender == callback:
                 return
             on_event(sender, opcode, payload)
