@@ -26,8 +26,8 @@ report_step_times() {
 
 # Debian's ARM libraries and cross compilers, and QEMU's static emulators, unpacked once into the
 # user's cache (arm_root.sh). A first run spends minutes on the network and on dpkg-deb, not on
-# the compiler: that goes on beside the sanitized and 32-bit builds, its output kept for the ARM
-# step, which waits for it and fails where it failed.
+# the compiler: that goes on beside the builds before the ARM step, which waits for it, shows
+# its output and fails where it failed.
 ARM_ROOTS_OUTPUT=$(mktemp "${TMPDIR:-/tmp}/tavrel-arm-roots.XXXXXX")
 (prepare_arm_roots arm64 armhf && prepare_arm_emulator) >"$ARM_ROOTS_OUTPUT" 2>&1 &
 ARM_ROOTS_PID=$!
@@ -82,6 +82,16 @@ fi
 configure_and_build build-i686-core -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/linux-i686.cmake" -DTAVREL_CORE_ONLY=ON -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors g++)" "${i386_runner[@]}"
 ctest --test-dir "$PROJECT_DIR/build-i686-core" --output-on-failure -j "$(nproc)"
 
+step "Windows builds (MinGW-w64): i686 and x86_64"
+for arch in i686 x86_64; do
+    configure_and_build "build-windows-$arch" -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/mingw-$arch.cmake" \
+        -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors "$arch-w64-mingw32-g++")"
+done
+
+step "The page (WebAssembly): unit tests under node"
+build_page build-web -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors emcc)" -DTAVREL_BUILD_TESTS=ON
+ctest --test-dir "$PROJECT_DIR/build-web" --output-on-failure -j "$(nproc)"
+
 step "ARM (arm64, armhf): cross-built, unit tests under qemu-user (their window's end-to-end tests and packages below)"
 # The roots from above; QEMU's static emulators are the interpreters of the binfmt_misc of their
 # own in which the release build's end-to-end tests run the ARM programs (arm_binfmt.sh).
@@ -93,16 +103,6 @@ for arch in arm64 armhf; do
         -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors "$(arm_compiler "$arch")")"
     ctest --test-dir "$PROJECT_DIR/build-$arch" --output-on-failure -j "$(nproc)"
 done
-
-step "Windows builds (MinGW-w64): i686 and x86_64"
-for arch in i686 x86_64; do
-    configure_and_build "build-windows-$arch" -DCMAKE_TOOLCHAIN_FILE="$PROJECT_DIR/cmake/mingw-$arch.cmake" \
-        -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors "$arch-w64-mingw32-g++")"
-done
-
-step "The page (WebAssembly): unit tests under node"
-build_page build-web -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors emcc)" -DTAVREL_BUILD_TESTS=ON
-ctest --test-dir "$PROJECT_DIR/build-web" --output-on-failure -j "$(nproc)"
 
 step "Release build: every test"
 configure_and_build build -DTAVREL_WARNINGS_AS_ERRORS="$(warnings_as_errors g++)" -DTAVREL_BUILD_TESTS=ON -DTAVREL_BUILD_BENCHMARKS=ON \
