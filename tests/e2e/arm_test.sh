@@ -15,8 +15,6 @@ window:glyphs-made-before-the-ticks | window:scale-set-while-opening-followed)
     skip "the machine's gdb cannot stop a program QEMU runs: the scenario's breakpoints are the native build's to reach" ;;
 window:few-descriptors-named)
     skip "QEMU takes file descriptors of its own before the program opens any: the limit would be QEMU's" ;;
-window:signals-end | window:signals-end-without-manager)
-    skip "the close request has to beat the one-second deadline, which an emulated program on a busy host may miss" ;;
 window:click-storm-loses-no-key)
     skip "the clicks' memory would be QEMU's translated code as much as the program's" ;;
 wayland:frame-drawn-where-the-compositor-draws-none)

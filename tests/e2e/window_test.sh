@@ -378,11 +378,16 @@ destroyed-window-ends | destroyed-window-ends-without-manager)
     ;;
 signals-end | signals-end-without-manager)
     # SIGTERM and SIGINT end the running program within a second, status 0 as a close request.
+    # Running means its loop turning, whose sign is the rain: the window shows before start-up
+    # ends (the glyphs of every size are made once it is shown), and a signal then that finds
+    # start-up taking over a second (emulated, or on a loaded host) rightly meets the deadline.
     [ "$SCENARIO" = signals-end-without-manager ] && export NO_WINDOW_MANAGER=1
     start_display
     for signal in TERM INT; do
         start_with_default_sigint "$PROGRAM"
         wait_until 30 x11_window_shown || fail "no window: $(program_state)"
+        WINDOW=$(x11_window_shown)
+        wait_for_rain 30 545x336
         kill -"$signal" "$PROGRAM_PID"
         # Status 0 is the close request's: a forced end at the deadline says 128 + the signal.
         expect_exit 10 0 "SIG$signal"
