@@ -29,7 +29,8 @@ report_step_times() {
 # the compiler: that goes on beside the builds before the ARM step, which waits for it, shows
 # its output and fails where it failed.
 ARM_ROOTS_OUTPUT=$(mktemp "${TMPDIR:-/tmp}/tavrel-arm-roots.XXXXXX")
-(prepare_arm_roots arm64 armhf && prepare_arm_emulator) >"$ARM_ROOTS_OUTPUT" 2>&1 &
+# Not joined by &&: errexit would not hold inside a function on its left.
+(prepare_arm_roots arm64 armhf; prepare_arm_emulator) >"$ARM_ROOTS_OUTPUT" 2>&1 &
 ARM_ROOTS_PID=$!
 
 # end_process_tree PID: the process and every process it started, the apt and dpkg-deb that
