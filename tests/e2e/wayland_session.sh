@@ -143,11 +143,21 @@ start_kwin() {
 # 1, on a session bus of its own. With MUTTER_FRACTIONAL=1 its monitors take fractional scales
 # (the experimental feature scale-monitor-framebuffer, set in a settings file of its own);
 # KEYBOARD_LAYOUT="us VARIANT" gives its keyboard a variant of us; with MUTTER_PICTURES=1 PipeWire
-# and its session manager run beside it, for mutter_picture. Skips where mutter is missing or
-# cannot start here.
+# and its session manager run beside it, for mutter_picture. With GNOME_SHELL=1, GNOME's shell in
+# its place, which embeds mutter and answers on the same interfaces (start_gnome_shell). Skips
+# where the compositor is missing or cannot start here.
 start_mutter() {
-    command -v mutter >/dev/null || skip "mutter is not installed"
-    local beside=()
+    local compositor=(mutter) name=mutter beside=() environment=()
+    if [ "${GNOME_SHELL:-}" = 1 ]; then
+        command -v gnome-shell >/dev/null || skip "gnome-shell is not installed"
+        # The shell will not start without a system bus; nothing it asks for there is needed
+        # here, so a bus of its own answers, in its session, so that it ends with it.
+        compositor=(sh -c 'dbus-daemon --session --nofork --address=unix:path=system-bus >system-bus.txt 2>&1 &
+            for _ in $(seq 600); do [ -S system-bus ] && break; sleep 0.05; done
+            exec gnome-shell "$@"' sh)
+        environment=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$RUNTIME_DIR/system-bus")
+        name=gnome-shell
+    fi
     if [ "${MUTTER_PICTURES:-}" = 1 ]; then
         for program in pipewire wireplumber pw-dump gst-launch-1.0; do
             command -v "$program" >/dev/null || skip "$program is not installed: no pictures of mutter's monitor"
@@ -162,6 +172,9 @@ start_mutter() {
     mkdir -p "$RUNTIME_DIR/.config/glib-2.0/settings"
     {
         [ "${MUTTER_FRACTIONAL:-}" = 1 ] && printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n"
+        # The shell's notices (that it cannot lock the screen without its display manager) would
+        # be drawn over the window in the pictures.
+        [ "${GNOME_SHELL:-}" = 1 ] && printf "[org/gnome/desktop/notifications]\nshow-banners=false\n"
     } >"$RUNTIME_DIR/.config/glib-2.0/settings/keyfile"
     # mutter alone keeps the layout us (the input sources are the shell's to apply), but looks for
     # layouts in the user's own XKB folder first: there, the layout's name gives the variant.
@@ -170,14 +183,29 @@ start_mutter() {
         printf 'default partial alphanumeric_keys\nxkb_symbols "test" {\n    include "%s(%s)"\n};\n' ${KEYBOARD_LAYOUT} >"$RUNTIME_DIR/.config/xkb/symbols/us"
     fi
     chown -R nobody:nogroup "$RUNTIME_DIR/.config"
-    start_compositor_session mutter wayland-mutter GSETTINGS_BACKEND=keyfile \
-        "${beside[@]}" mutter --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080
+    start_compositor_session "$name" wayland-mutter GSETTINGS_BACKEND=keyfile "${environment[@]}" \
+        "${beside[@]}" "${compositor[@]}" --headless --wayland --no-x11 --wayland-display wayland-mutter --virtual-monitor 1920x1080
+    [ "${GNOME_SHELL:-}" = 1 ] && close_overview
     if [ "${MUTTER_PICTURES:-}" = 1 ]; then
         # mutter's screencast is linked to its reader by the session manager, once it has joined
         # PipeWire: on a loaded host that may come after mutter's socket.
         pipewire_managed() { as_nobody pw-dump 2>/dev/null | grep -q '"application.name": "WirePlumber'; }
         wait_until 30 pipewire_managed || fail "WirePlumber did not join PipeWire: $(tail -1 "$RUNTIME_DIR/pipewire.txt") $(tail -1 "$RUNTIME_DIR/wireplumber.txt")"
     fi
+}
+
+# GNOME's shell opens its overview once it has started, and a window behind the overview is
+# neither shown nor given the keyboard's focus: it is closed (and read back closed) through the
+# shell's own OverviewActive.
+close_overview() {
+    local bus
+    bus=$(cat "$RUNTIME_DIR/bus-address")
+    shell_started() { grep -q 'GNOME Shell started' "$WORK_DIR/gnome-shell.txt"; }
+    wait_until 60 shell_started || fail "gnome-shell never finished starting: $(grep -v '^$' "$WORK_DIR/gnome-shell.txt" | tail -1)"
+    overview() { "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" gdbus call --session --dest org.gnome.Shell \
+        --object-path /org/gnome/Shell --method "org.freedesktop.DBus.Properties.$1" org.gnome.Shell OverviewActive "${@:2}"; }
+    overview_closed() { overview Set '<false>' >/dev/null && [ "$(overview Get)" = "(<false>,)" ]; }
+    wait_until 30 overview_closed || fail "gnome-shell's overview stayed open: $(overview Get 2>&1)"
 }
 
 # start_compositor_session NAME SOCKET [VARIABLE=VALUE...] COMMAND...: a compositor started as
@@ -232,12 +260,18 @@ black_box() {
 }
 
 # A picture of the client area on mutter's monitor, in the monitor's pixels: the pictures of the
-# rain (RAIN_GRAB) there.
+# rain (RAIN_GRAB) there. GNOME's shell's top bar is black as well: its rows (those black at the
+# monitor's left edge, where no window's client area comes) are left out first.
 grab_mutter_client_area() {
-    local width height left top
+    local width height left top bar=0
     mutter_picture "$WORK_DIR/monitor.png" || return 1
+    if [ "${GNOME_SHELL:-}" = 1 ]; then
+        convert "$WORK_DIR/monitor.png" -crop 1x200+0+0 +repage "$WORK_DIR/left-edge.png"
+        read -r _ bar _ < <(black_box "$WORK_DIR/left-edge.png")
+        convert "$WORK_DIR/monitor.png" -crop "+0+${bar:-0}" +repage "$WORK_DIR/monitor.png"
+    fi
     read -r width height left top < <(black_box "$WORK_DIR/monitor.png")
-    [ -n "${width:-}" ] || { echo "no client area on mutter's monitor" >&2; return 1; }
+    [ -n "${width:-}" ] || { echo "no client area on the monitor" >&2; return 1; }
     convert "$WORK_DIR/monitor.png" -crop "${width}x${height}+$left+$top" +repage "$1"
 }
 

@@ -17,6 +17,8 @@ fi
 
 PROGRAM=$1
 SCENARIO=$2
+# GNOME's shell's scenarios are mutter's, with the shell in mutter's place (start_mutter).
+case $SCENARIO in gnome-shell-*) GNOME_SHELL=1 ;; esac
 
 # Whether the compositor the program runs on offers fractional scaling, from the program's
 # WAYLAND_DEBUG log of the globals.
@@ -475,7 +477,7 @@ kwin-close-ends)
         || fail "KWin's scripting did not answer"
     expect_exit 10 0 "KWin's close request"
     ;;
-mutter-view-and-scales)
+mutter-view-and-scales | gnome-shell-view-and-scales)
     # Under mutter, which offers no decoration protocol: libdecor frames the window, Form1, tavrel,
     # around a client area of 545 x 336 logical pixels in buffers of that size; the monitor's scale
     # set to 2 while it runs, its buffers are 1090 x 672 at buffer scale 2, and back at 1, 545 x 336.
@@ -493,7 +495,7 @@ mutter-view-and-scales)
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
     ;;
-mutter-sharp-at-scales-1-and-2)
+mutter-sharp-at-scales-1-and-2 | gnome-shell-sharp-at-scales-1-and-2)
     # Pictures of mutter's monitor in its own pixels, from its screencast: the client area sharp
     # rain of 545 x 336 pixels at scale 1, and of 1090 x 672 once the monitor's scale is set to 2
     # while the program runs.
@@ -546,7 +548,7 @@ mutter-fractional-scale-followed)
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
     ;;
-mutter-letter-ends | mutter-lone-shift-ends)
+mutter-letter-ends | mutter-lone-shift-ends | gnome-shell-letter-ends)
     # A key from mutter's remote desktop, once the window has the keyboard's focus, ends it: a
     # letter, or Shift alone.
     start_mutter
