@@ -16,8 +16,9 @@ TEST_PACKAGES="python3 strace procps libgtest-dev g++-multilib libbenchmark-dev 
 # dbus-send, gdbus, and GLib's Python bindings for mutter's remote desktop): KWin with its Breeze
 # frames, and mutter; without what they recommend (whole desktops). mutter's screencast is read
 # through PipeWire (with WirePlumber, its session manager) by GStreamer's pipewiresrc, videoconvert
-# and pngenc. The same names on Debian 12 (KWin 5.27, mutter 43) and 13 (KWin 6.3, mutter 48).
-DESKTOP_TEST_PACKAGES="kwin-wayland kwin-style-breeze mutter libglib2.0-bin python3-gi gir1.2-glib-2.0 dbus-daemon dbus-bin
+# and pngenc. GNOME's shell, headless, in mutter's place (about 150 MB more on Debian 12). The same
+# names on Debian 12 (KWin 5.27, mutter and the shell 43) and 13 (KWin 6.3, mutter and the shell 48).
+DESKTOP_TEST_PACKAGES="kwin-wayland kwin-style-breeze mutter gnome-shell libglib2.0-bin python3-gi gir1.2-glib-2.0 dbus-daemon dbus-bin
     pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good"
 WINDOWS_PACKAGES="g++-mingw-w64-i686 g++-mingw-w64-x86-64 icoutils wine64"
 # The page: emscripten (with node), the font cut down with fontTools, Chromium and Firefox for its

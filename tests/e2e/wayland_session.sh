@@ -173,8 +173,9 @@ start_mutter() {
     {
         [ "${MUTTER_FRACTIONAL:-}" = 1 ] && printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n"
         # The shell's notices (that it cannot lock the screen without its display manager) would
-        # be drawn over the window in the pictures.
-        [ "${GNOME_SHELL:-}" = 1 ] && printf "[org/gnome/desktop/notifications]\nshow-banners=false\n"
+        # be drawn over the window in the pictures; its corner at the top left opens the overview
+        # where the pointer is pushed to find its place.
+        [ "${GNOME_SHELL:-}" = 1 ] && printf "[org/gnome/desktop/notifications]\nshow-banners=false\n[org/gnome/desktop/interface]\nenable-hot-corners=false\n"
     } >"$RUNTIME_DIR/.config/glib-2.0/settings/keyfile"
     # mutter alone keeps the layout us (the input sources are the shell's to apply), but looks for
     # layouts in the user's own XKB folder first: there, the layout's name gives the variant.
@@ -200,8 +201,10 @@ start_mutter() {
 close_overview() {
     local bus
     bus=$(cat "$RUNTIME_DIR/bus-address")
-    shell_started() { grep -q 'GNOME Shell started' "$WORK_DIR/gnome-shell.txt"; }
-    wait_until 60 shell_started || fail "gnome-shell never finished starting: $(grep -v '^$' "$WORK_DIR/gnome-shell.txt" | tail -1)"
+    shell_started() { grep -q 'GNOME Shell started' "$WORK_DIR/gnome-shell.txt" || ! kill -0 "$COMPOSITOR_SESSION"; }
+    wait_until 60 shell_started
+    kill -0 "$COMPOSITOR_SESSION" 2>/dev/null || skip "gnome-shell ended as it started here: $(grep -v '^$' "$WORK_DIR/gnome-shell.txt" | tail -1)"
+    grep -q 'GNOME Shell started' "$WORK_DIR/gnome-shell.txt" || fail "gnome-shell never finished starting: $(grep -v '^$' "$WORK_DIR/gnome-shell.txt" | tail -1)"
     overview() { "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" gdbus call --session --dest org.gnome.Shell \
         --object-path /org/gnome/Shell --method "org.freedesktop.DBus.Properties.$1" org.gnome.Shell OverviewActive "${@:2}"; }
     overview_closed() { overview Set '<false>' >/dev/null && [ "$(overview Get)" = "(<false>,)" ]; }

@@ -548,7 +548,7 @@ mutter-fractional-scale-followed)
     kill -TERM "$PROGRAM_PID"
     expect_exit 10 0 SIGTERM
     ;;
-mutter-letter-ends | mutter-lone-shift-ends | gnome-shell-letter-ends)
+mutter-letter-ends | mutter-lone-shift-ends | gnome-shell-letter-ends | gnome-shell-lone-shift-ends)
     # A key from mutter's remote desktop, once the window has the keyboard's focus, ends it: a
     # letter, or Shift alone.
     start_mutter
@@ -563,7 +563,7 @@ mutter-letter-ends | mutter-lone-shift-ends | gnome-shell-letter-ends)
     mutter_key "$key"
     expect_exit 10 0 "key $key"
     ;;
-mutter-close-ends)
+mutter-close-ends | gnome-shell-close-ends)
     # A click on the close button of libdecor's title bar, from mutter's remote desktop pointer,
     # ends it with status 0. The pointer, pushed into the monitor's top left corner, is at (0, 0);
     # it is then moved over the monitor in steps smaller than the window until it is on the window,
