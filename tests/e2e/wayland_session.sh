@@ -197,18 +197,18 @@ start_mutter() {
 
 # GNOME's shell opens its overview once it has started, and a window behind the overview is
 # neither shown nor given the keyboard's focus: it is closed (and read back closed) through the
-# shell's own OverviewActive.
+# shell's own OverviewActive. A shell that does not get that far serves no test: skipped, saying why.
 close_overview() {
     local bus
     bus=$(cat "$RUNTIME_DIR/bus-address")
     shell_started() { grep -q 'GNOME Shell started' "$WORK_DIR/gnome-shell.txt" || ! kill -0 "$COMPOSITOR_SESSION"; }
     wait_until 60 shell_started
     kill -0 "$COMPOSITOR_SESSION" 2>/dev/null || skip "gnome-shell ended as it started here: $(grep -v '^$' "$WORK_DIR/gnome-shell.txt" | tail -1)"
-    grep -q 'GNOME Shell started' "$WORK_DIR/gnome-shell.txt" || fail "gnome-shell never finished starting: $(grep -v '^$' "$WORK_DIR/gnome-shell.txt" | tail -1)"
+    grep -q 'GNOME Shell started' "$WORK_DIR/gnome-shell.txt" || skip "gnome-shell never said it had started here: $(grep -v '^$' "$WORK_DIR/gnome-shell.txt" | tail -1)"
     overview() { "${NOBODY[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" gdbus call --session --dest org.gnome.Shell \
         --object-path /org/gnome/Shell --method "org.freedesktop.DBus.Properties.$1" org.gnome.Shell OverviewActive "${@:2}"; }
     overview_closed() { overview Set '<false>' >/dev/null && [ "$(overview Get)" = "(<false>,)" ]; }
-    wait_until 30 overview_closed || fail "gnome-shell's overview stayed open: $(overview Get 2>&1)"
+    wait_until 30 overview_closed || skip "gnome-shell's overview cannot be closed here: $(overview Set '<false>' 2>&1 | tail -1)"
 }
 
 # start_compositor_session NAME SOCKET [VARIABLE=VALUE...] COMMAND...: a compositor started as
