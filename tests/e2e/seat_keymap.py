@@ -34,7 +34,8 @@ def main():
     with mmap.mmap(descriptor, size, mmap.MAP_PRIVATE, mmap.PROT_READ) as text:
         keymap = text[:].split(b"\0")[0].decode()
     os.close(descriptor)
-    key = re.search(r"key\s+<" + re.escape(sys.argv[1]) + r">\s*\{[^}]*?\[([^\]]*)\]", keymap)
+    # The symbols' list, not a group's name: a keymap may name them ("symbols[Group1]= [ ... ]").
+    key = re.search(r"key\s+<" + re.escape(sys.argv[1]) + r">\s*\{[^}]*?\[(?!Group)([^\]]*)\]", keymap)
     if not key:
         sys.exit(f"the keymap has no key <{sys.argv[1]}>")
     print(" ".join(symbol.strip() for symbol in key.group(1).split(",")))

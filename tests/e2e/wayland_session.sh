@@ -176,6 +176,9 @@ start_mutter() {
         # be drawn over the window in the pictures; its corner at the top left opens the overview
         # where the pointer is pushed to find its place.
         [ "${GNOME_SHELL:-}" = 1 ] && printf "[org/gnome/desktop/notifications]\nshow-banners=false\n[org/gnome/desktop/interface]\nenable-hot-corners=false\n"
+        # The shell applies the user's input sources itself.
+        [ "${GNOME_SHELL:-}" = 1 ] && [ -n "${KEYBOARD_LAYOUT:-}" ] \
+            && printf "[org/gnome/desktop/input-sources]\nsources=[('xkb', '%s+%s')]\n" ${KEYBOARD_LAYOUT}
     } >"$RUNTIME_DIR/.config/glib-2.0/settings/keyfile"
     # mutter alone keeps the layout us (the input sources are the shell's to apply), but looks for
     # layouts in the user's own XKB folder first: there, the layout's name gives the variant.

@@ -598,7 +598,7 @@ mutter-close-ends | gnome-shell-close-ends)
     mutter_input click
     expect_exit 10 0 "a click on the close button"
     ;;
-kwin-dead-key-ends | mutter-dead-key-ends)
+kwin-dead-key-ends | mutter-dead-key-ends | gnome-shell-dead-key-ends)
     # With US international, where the key right of the semicolon's is a dead acute, that key
     # alone ends it, though it types nothing until the next key. The compositor's keymap is read
     # first, so that the key pressed is known to be dead.
