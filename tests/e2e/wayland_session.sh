@@ -144,7 +144,7 @@ start_kwin() {
 # (the experimental feature scale-monitor-framebuffer, set in a settings file of its own);
 # KEYBOARD_LAYOUT="us VARIANT" gives its keyboard a variant of us; with MUTTER_PICTURES=1 PipeWire
 # and its session manager run beside it, for mutter_picture. With GNOME_SHELL=1, GNOME's shell in
-# its place, which embeds mutter and answers on the same interfaces (start_gnome_shell). Skips
+# its place, which embeds mutter and answers on the same interfaces (its overview closed first: close_overview). Skips
 # where the compositor is missing or cannot start here.
 start_mutter() {
     local compositor=(mutter) name=mutter beside=() environment=()
